@@ -1,0 +1,147 @@
+#include "file_generator.h"
+
+#include <memory>
+
+#include "platform.h"
+#include "random_fill.h"
+#include "run_log.h"
+
+namespace {
+
+std::string cleanDir(std::string dir) {
+  std::string cleaned;
+  cleaned.reserve(dir.size());
+  for (const char c : dir) {
+    if (c == '"') continue;
+    cleaned += c == '\\' ? '/' : c;
+  }
+  return cleaned;
+}
+
+// One print of the progress line; the mark tells what is going on:
+// "*" making random data, "/" writing it, " " done with the block.
+void printProgress(const std::string& fileName, const std::string& shown,
+                   const std::string& total, const char* tail) {
+  std::string line;
+  line.reserve(fileName.size() + shown.size() + total.size() + 8);
+  line += '\r';
+  line += fileName;
+  line += ": ";
+  line += shown;
+  line += " / ";
+  line += total;
+  line += tail;
+  platform::writeStdout(line);
+}
+
+// Fills and writes one block; on a failed write ends the progress line and
+// reports the failure.
+bool writeBlock(platform::FileHandle* file, std::uint8_t* buf, std::int64_t n,
+                const std::string& fileName, const std::string& shown, const std::string& total,
+                bool last) {
+  printProgress(fileName, shown, total, " *");
+  fillRandom(buf, static_cast<std::size_t>(n));
+  printProgress(fileName, shown, total, " /");
+  std::string err;
+  if (n > 0 && !platform::writeFile(*file, buf, static_cast<std::size_t>(n), &err)) {
+    platform::writeStdout("\n'" + file->path + "' への書き込みに失敗しました\n");
+    writeRecord("Errer: " + err);
+    return false;
+  }
+  printProgress(fileName, shown, total, last ? "  \n" : "  ");
+  return true;
+}
+
+}  // namespace
+
+std::string addComma(std::int64_t value) {
+  // The magnitude of the smallest value does not fit a signed integer.
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
+                                      : static_cast<std::uint64_t>(value);
+  const std::string digits = std::to_string(magnitude);
+  std::string grouped;
+  grouped.reserve(digits.size() + digits.size() / 3 + 1);
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return value < 0 ? "-" + grouped : grouped;
+}
+
+BlockLayout blockLayout(std::int64_t size) {
+  const std::int64_t cnt = size / sizePar;
+  return BlockLayout{cnt, size - cnt * sizePar};
+}
+
+std::string sampleFileName(std::int64_t number, std::int64_t num) {
+  const std::size_t width = std::to_string(num).size();
+  std::string digits = std::to_string(number);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return "sample_" + digits;
+}
+
+bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
+  writeRecord("Start: func brimfold");
+  writeRecord("dir=" + dir + ", size=" + std::to_string(size) + ", num=" + std::to_string(num));
+  if (size < 0) {
+    platform::writeStdout("ファイルサイズには0以上の値を指定してください\n");
+    writeRecord("Errer: size must be 0 or more: " + std::to_string(size));
+    return false;
+  }
+  const std::string cleanedDir = cleanDir(dir);
+  seedRandom(static_cast<std::uint64_t>(platform::nanosSinceEpoch()));
+
+  // Plain new[] leaves the pages untouched until the first fill.
+  std::unique_ptr<std::uint8_t[]> bsPar(new std::uint8_t[sizePar]);
+  const BlockLayout layout = blockLayout(size);
+  const std::int64_t cnt = layout.cnt;
+  writeRecord(std::to_string(sizePar) + " " + std::to_string(cnt));
+  const std::int64_t sizeFrac = layout.sizeFrac;
+  std::unique_ptr<std::uint8_t[]> bsFrac(new std::uint8_t[sizeFrac]);
+  writeRecord(std::to_string(sizeFrac));
+  const std::size_t len = std::to_string(num).size();
+  const std::string fileNameFormat = "sample_%0" + std::to_string(len) + "d";
+  writeRecord("sample_ " + std::to_string(len) + " " + fileNameFormat);
+
+  platform::writeStdout(
+      "Note: 末尾が'*'の時はランダムデータを作成しています。"
+      "末尾が'/'の時はデータをファイルに書き込んでいます\n");
+
+  bool allWritten = true;
+  const std::string sizeCommma = addComma(size);
+  for (std::int64_t i = 1; i <= num; ++i) {
+    const std::string fileName = sampleFileName(i, num);
+    // An empty directory means the working directory, not the root.
+    const std::string filePath = cleanedDir.empty() ? fileName : cleanedDir + "/" + fileName;
+    writeRecord("FilePath: " + filePath);
+    std::string err;
+    platform::FileHandle file = platform::createFile(filePath, 0666, &err);
+    if (!file.valid()) {
+      platform::writeStdout("'" + filePath + "' の作成に失敗しました\n");
+      writeRecord("Errer: " + err);
+      allWritten = false;
+      continue;
+    }
+    printProgress(fileName, "0", sizeCommma, " *");
+    bool ok = true;
+    for (std::int64_t j = 1; ok && j <= cnt; ++j) {
+      ok = writeBlock(&file, bsPar.get(), sizePar, fileName, addComma(j * sizePar), sizeCommma,
+                      false);
+    }
+    if (ok) {
+      ok = writeBlock(&file, bsFrac.get(), sizeFrac, fileName, sizeCommma, sizeCommma, true);
+    }
+    if (!ok) {
+      std::string ignored;  // the write failure has been reported already
+      platform::closeFile(&file, &ignored);
+      allWritten = false;
+      continue;
+    }
+    if (!platform::closeFile(&file, &err)) {
+      platform::writeStdout("'" + filePath + "' への書き込みに失敗しました\n");
+      writeRecord("Errer: " + err);
+      allWritten = false;
+    }
+  }
+  return allWritten;
+}
