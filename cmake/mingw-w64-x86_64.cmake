@@ -1,0 +1,25 @@
+# Cross-builds the Windows x86-64 program with mingw-w64 on Debian:
+#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#   cmake --build build-win -j2
+# The result is one brimfold.exe that needs no DLL beside it.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(_mingw x86_64-w64-mingw32)
+# Either threading flavour works for this program; the posix one is the one
+# that also has std::thread, should it ever be needed.
+find_program(BRIMFOLD_MINGW_CXX NAMES ${_mingw}-g++-posix ${_mingw}-g++ REQUIRED)
+find_program(BRIMFOLD_MINGW_CC NAMES ${_mingw}-gcc-posix ${_mingw}-gcc REQUIRED)
+set(CMAKE_CXX_COMPILER ${BRIMFOLD_MINGW_CXX})
+set(CMAKE_C_COMPILER ${BRIMFOLD_MINGW_CC})
+set(CMAKE_RC_COMPILER ${_mingw}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${_mingw})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Link the C and C++ runtimes (and winpthreads) in, so that a user can copy
+# the .exe anywhere and run it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

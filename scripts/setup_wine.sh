@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Gets this machine ready to cross-build brimfold.exe and run it under Wine
+# with no display and no questions asked: installs the mingw-w64 compiler and
+# Wine when they are missing and prepares a Wine prefix. Every step is
+# skipped when already done. Prints the path of the Wine loader to call;
+# everything else goes to stderr.
+#
+# Honours WINEPREFIX; by default the prefix lives in
+# ${XDG_CACHE_HOME:-~/.cache}/brimfold/wine.
+set -euo pipefail
+
+export WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/brimfold/wine}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+
+# Debian 12 ships the 64-bit loader outside PATH; the wine package's
+# /usr/bin/wine wrapper nags about wine32 unless WINEDEBUG hides it.
+findWine() {
+  local candidate
+  for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)"; do
+    if [[ -n "$candidate" && -x "$candidate" ]]; then
+      echo "$candidate"
+      return 0
+    fi
+  done
+  return 1
+}
+
+missing=()
+command -v x86_64-w64-mingw32-g++ >/dev/null || missing+=(g++-mingw-w64-x86-64)
+findWine >/dev/null || missing+=(wine64 wine)
+if ((${#missing[@]} > 0)); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "setup_wine: need root to install ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "setup_wine: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq >&2
+  apt-get install -y -qq "${missing[@]}" >&2
+fi
+
+wine=$(findWine)
+wineserver="$(dirname "$wine")/wineserver64"
+[[ -x "$wineserver" ]] || wineserver=$(command -v wineserver)
+
+mkdir -p "$(dirname "$WINEPREFIX")"
+# Two test runs starting together must not both build the prefix.
+exec 9>"$WINEPREFIX.lock"
+flock 9
+if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+  echo "setup_wine: preparing $WINEPREFIX" >&2
+  # Empty overrides for mscoree and mshtml stop wineboot from offering to
+  # download Mono and Gecko; without a display no window is tried either.
+  env -u DISPLAY -u WAYLAND_DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" \
+    "$wine" wineboot --init >&2 || true
+  "$wineserver" -w
+  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    echo "setup_wine: wineboot did not create $WINEPREFIX" >&2
+    exit 1
+  fi
+fi
+flock -u 9
+
+echo "$wine"

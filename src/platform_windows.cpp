@@ -1,0 +1,365 @@
+// Windows side of the platform unit. Everything crosses the boundary as
+// UTF-8; the wide (UTF-16) API is used throughout so that non-ASCII paths,
+// arguments and console text do not depend on the ANSI code page.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+// GetSystemTimePreciseAsFileTime needs Windows 8.
+#if !defined(_WIN32_WINNT) || _WIN32_WINNT < 0x0602
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0602
+#endif
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform.h"
+
+namespace platform {
+namespace {
+
+std::wstring toWide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int inLen = static_cast<int>(std::min<std::size_t>(utf8.size(), INT_MAX));
+  const int outLen = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLen, nullptr, 0);
+  if (outLen <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(outLen), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLen, wide.data(), outLen);
+  return wide;
+}
+
+std::string toUtf8(const wchar_t* text, std::size_t len) {
+  if (len == 0) return {};
+  const int inLen = static_cast<int>(std::min<std::size_t>(len, INT_MAX));
+  const int outLen =
+      WideCharToMultiByte(CP_UTF8, 0, text, inLen, nullptr, 0, nullptr, nullptr);
+  if (outLen <= 0) return {};
+  std::string utf8(static_cast<std::size_t>(outLen), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, inLen, utf8.data(), outLen, nullptr,
+                      nullptr);
+  return utf8;
+}
+
+std::string toUtf8(const std::wstring& text) { return toUtf8(text.data(), text.size()); }
+
+// The system's own wording for an error code, in the user's language, with
+// the line end FormatMessage appends taken off.
+std::string systemMessage(DWORD code) {
+  wchar_t* buf = nullptr;
+  const DWORD len = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+      reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  if (len == 0 || buf == nullptr) {
+    if (buf != nullptr) LocalFree(buf);
+    return "error " + std::to_string(code);
+  }
+  std::wstring text(buf, len);
+  LocalFree(buf);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' ||
+                           text.back() == L' ' || text.back() == L'\t')) {
+    text.pop_back();
+  }
+  return toUtf8(text);
+}
+
+bool isHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+HANDLE toHandle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
+
+bool isConsole(HANDLE h) {
+  DWORD mode = 0;
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
+}
+
+// Redirected output goes out as the UTF-8 bytes it is; a console gets UTF-16
+// so that Japanese shows right whatever code page the console is set to.
+void writeStream(DWORD which, std::string_view text) {
+  if (text.empty()) return;
+  HANDLE h = GetStdHandle(which);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
+  if (isConsole(h)) {
+    const std::wstring wide = toWide(text);
+    // Old consoles refuse very large single writes, so go in pieces and never
+    // split a surrogate pair between two of them.
+    constexpr std::size_t kPiece = 8192;
+    std::size_t pos = 0;
+    while (pos < wide.size()) {
+      std::size_t len = std::min(kPiece, wide.size() - pos);
+      if (pos + len < wide.size() && isHighSurrogate(wide[pos + len - 1])) --len;
+      DWORD written = 0;
+      if (!WriteConsoleW(h, wide.data() + pos, static_cast<DWORD>(len), &written,
+                         nullptr) ||
+          written == 0) {
+        return;
+      }
+      pos += written;
+    }
+    return;
+  }
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(h, p, chunk, &written, nullptr) || written == 0) return;
+    p += written;
+    left -= written;
+  }
+}
+
+// Console input arrives a line of UTF-16 at a time; what the caller has not
+// taken yet waits here as UTF-8, and a high surrogate that ended one read
+// waits for its partner from the next.
+struct ConsoleInput {
+  std::string pending;
+  std::size_t taken = 0;
+  wchar_t loneHigh = 0;
+};
+
+ConsoleInput& consoleInput() {
+  static ConsoleInput input;
+  return input;
+}
+
+std::ptrdiff_t handOut(ConsoleInput& in, char* buf, std::size_t n) {
+  const std::size_t count = std::min(n, in.pending.size() - in.taken);
+  std::memcpy(buf, in.pending.data() + in.taken, count);
+  in.taken += count;
+  if (in.taken == in.pending.size()) {
+    in.pending.clear();
+    in.taken = 0;
+  }
+  return static_cast<std::ptrdiff_t>(count);
+}
+
+std::ptrdiff_t readConsole(HANDLE h, char* buf, std::size_t n) {
+  ConsoleInput& in = consoleInput();
+  if (in.taken < in.pending.size()) return handOut(in, buf, n);
+
+  constexpr DWORD kChars = 4096;
+  wchar_t wide[kChars + 1];
+  for (;;) {
+    DWORD start = 0;
+    if (in.loneHigh != 0) {
+      wide[0] = in.loneHigh;
+      start = 1;
+    }
+    DWORD got = 0;
+    if (!ReadConsoleW(h, wide + start, kChars, &got, nullptr)) {
+      return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    }
+    if (got == 0) {
+      if (start == 0) return 0;
+      // Input ended right after half a pair: let it out as a replacement.
+      in.loneHigh = 0;
+      in.pending = toUtf8(wide, 1);
+      return handOut(in, buf, n);
+    }
+    DWORD total = start + got;
+    in.loneHigh = 0;
+    // Ctrl+Z alone on a line is how a Windows console user ends input.
+    if (start == 0 && wide[0] == 0x1A) {
+      const std::wstring_view rest(wide + 1, total - 1);
+      if (rest.empty() || rest == L"\r\n" || rest == L"\n") return 0;
+    }
+    if (isHighSurrogate(wide[total - 1])) {
+      in.loneHigh = wide[--total];
+      if (total == 0) continue;
+    }
+    in.pending = toUtf8(wide, total);
+    if (in.pending.empty()) continue;
+    return handOut(in, buf, n);
+  }
+}
+
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+// 100-ns ticks between 1601-01-01 (FILETIME's origin) and 1970-01-01.
+constexpr std::int64_t kUnixEpochTicks = 116'444'736'000'000'000;
+
+std::int64_t fileTimeTicks(const FILETIME& ft) {
+  ULARGE_INTEGER u;
+  u.LowPart = ft.dwLowDateTime;
+  u.HighPart = ft.dwHighDateTime;
+  return static_cast<std::int64_t>(u.QuadPart);
+}
+
+}  // namespace
+
+std::vector<std::string> commandLineArgs(int argc, char** argv) {
+  // argv went through the ANSI code page and may have lost characters; the
+  // wide command line has every word intact.
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  if (words == nullptr) {
+    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i]);
+    return args;
+  }
+  args.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    args.push_back(toUtf8(words[i], std::wcslen(words[i])));
+  }
+  LocalFree(words);
+  return args;
+}
+
+std::string homeDir(std::string* err) {
+  std::wstring value(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD len = GetEnvironmentVariableW(L"USERPROFILE", value.data(),
+                                              static_cast<DWORD>(value.size()));
+    if (len == 0) break;
+    if (len < value.size()) {
+      value.resize(len);
+      return toUtf8(value);
+    }
+    value.resize(len);  // too small: len is the size needed
+  }
+  if (err != nullptr) *err = "%userprofile% is not defined";
+  return {};
+}
+
+std::string workingDir() {
+  std::wstring dir(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD len = GetCurrentDirectoryW(static_cast<DWORD>(dir.size()), dir.data());
+    if (len == 0) return {};
+    if (len < dir.size()) {
+      dir.resize(len);
+      return toUtf8(dir);
+    }
+    dir.resize(len);
+  }
+}
+
+PathStatus pathStatus(const std::string& path) {
+  const DWORD attrs = GetFileAttributesW(toWide(path).c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) {
+    switch (GetLastError()) {
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+      case ERROR_BAD_NETPATH:
+        return PathStatus::kMissing;
+      default:
+        return PathStatus::kUnknown;
+    }
+  }
+  return (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathStatus::kDirectory
+                                                 : PathStatus::kOther;
+}
+
+bool makeDir(const std::string& path, int /*mode*/) {
+  return CreateDirectoryW(toWide(path).c_str(), nullptr) != 0;
+}
+
+FileHandle createFile(const std::string& path, int /*mode*/, std::string* err) {
+  // POSIX permission bits have no counterpart here; the files are always
+  // created writable, which is what every mode the program passes asks for.
+  const std::wstring wide = toWide(path);
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  FileHandle file;
+  file.path = path;
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (err != nullptr) {
+      // Windows answers "Access is denied" for a directory, which sends the
+      // user looking for a permission problem that is not there.
+      const DWORD attrs = GetFileAttributesW(wide.c_str());
+      const bool isDir =
+          attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      *err = "open " + path + ": " + (isDir ? std::string("is a directory")
+                                            : systemMessage(code));
+    }
+    return file;
+  }
+  file.fd = reinterpret_cast<std::intptr_t>(h);
+  return file;
+}
+
+bool writeFile(const FileHandle& file, const void* data, std::size_t n,
+               std::string* err) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    // WriteFile takes a 32-bit count; stay well below it.
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(toHandle(file.fd), p, chunk, &written, nullptr) || written == 0) {
+      DWORD code = GetLastError();
+      if (code == ERROR_SUCCESS) code = ERROR_WRITE_FAULT;
+      if (err != nullptr) *err = "write " + file.path + ": " + systemMessage(code);
+      return false;
+    }
+    p += written;
+    n -= written;
+  }
+  return true;
+}
+
+bool closeFile(FileHandle* file, std::string* err) {
+  if (!file->valid()) return true;
+  const bool ok = CloseHandle(toHandle(file->fd)) != 0;
+  const DWORD code = GetLastError();
+  // The handle is gone either way; never close it twice.
+  file->fd = -1;
+  if (!ok && err != nullptr) *err = "close " + file->path + ": " + systemMessage(code);
+  return ok;
+}
+
+void writeStdout(std::string_view text) { writeStream(STD_OUTPUT_HANDLE, text); }
+
+void writeStderr(std::string_view text) { writeStream(STD_ERROR_HANDLE, text); }
+
+std::ptrdiff_t readStdin(char* buf, std::size_t n) {
+  if (n == 0) return 0;
+  HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+  // Started without any standard input: there is nothing to read.
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return 0;
+  if (isConsole(h)) return readConsole(h, buf, n);
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+  DWORD got = 0;
+  if (!ReadFile(h, buf, want, &got, nullptr)) {
+    // A pipe whose writer has gone is the end of input, not an error.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+LocalTime localTimeNow() {
+  // GetLocalTime stops at milliseconds; the precise clock has 100-ns ticks.
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  SYSTEMTIME utc;
+  SYSTEMTIME local;
+  if (!FileTimeToSystemTime(&now, &utc) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    GetLocalTime(&local);
+    return {local.wYear,   local.wMonth,  local.wDay,
+            local.wHour,   local.wMinute, local.wSecond,
+            local.wMilliseconds * 1000};
+  }
+  // Time zone offsets are whole minutes, so the fraction of the second is
+  // the same in UTC and local time.
+  const int micros = static_cast<int>((fileTimeTicks(now) % kTicksPerSecond) / 10);
+  return {local.wYear, local.wMonth,  local.wDay, local.wHour,
+          local.wMinute, local.wSecond, micros};
+}
+
+std::int64_t nanosSinceEpoch() {
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  return (fileTimeTicks(now) - kUnixEpochTicks) * 100;
+}
+
+void sleepMillis(int ms) { Sleep(ms > 0 ? static_cast<DWORD>(ms) : 0); }
+
+}  // namespace platform
