@@ -1,0 +1,233 @@
+#include "random_fill.h"
+
+#include <cstring>
+#include <iterator>
+#include <immintrin.h>
+
+namespace {
+
+// Eight independent xoshiro256++ generators run side by side. One step of all
+// eight gives 64 bytes: lane 0's 64-bit output (little-endian) first, then
+// lane 1's, and so on. Eight lanes fill one AVX-512 register or two AVX2
+// registers per state word, so the vector paths keep the whole state in
+// registers and produce exactly the bytes of the plain path.
+constexpr int laneCount = 8;
+constexpr std::size_t stepBytes = laneCount * sizeof(std::uint64_t);
+
+// State word w of lane j is words[w][j], so each word of all lanes can be
+// loaded as one vector.
+struct LaneState {
+  alignas(64) std::uint64_t words[4][laneCount];
+};
+
+constexpr std::uint64_t splitMix64(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+// Lane j takes the SplitMix64 outputs 4j..4j+3 as its state, so lanes are
+// unrelated to each other, and seeds that differ by little give unrelated
+// lanes too: SplitMix64 runs its counter in steps of an odd 64-bit constant.
+constexpr LaneState seededState(std::uint64_t seed) {
+  LaneState s{};
+  for (int j = 0; j < laneCount; ++j) {
+    for (int w = 0; w < 4; ++w) s.words[w][j] = splitMix64(seed);
+  }
+  return s;
+}
+
+constinit LaneState state = seededState(0);
+
+inline std::uint64_t rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
+
+// Kept in plain loops over the lanes so the compiler can vectorise it with
+// whatever the baseline target offers (SSE2 on x86-64).
+void generatePortable(std::uint8_t* out, std::size_t steps) {
+  // Local copies: the compiler need not assume that out aliases the state.
+  std::uint64_t s0[laneCount], s1[laneCount], s2[laneCount], s3[laneCount];
+  std::memcpy(s0, state.words[0], sizeof s0);
+  std::memcpy(s1, state.words[1], sizeof s1);
+  std::memcpy(s2, state.words[2], sizeof s2);
+  std::memcpy(s3, state.words[3], sizeof s3);
+  for (; steps > 0; --steps, out += stepBytes) {
+    std::uint64_t result[laneCount];
+    // g++ keeps the lane arrays in registers only when this loop is
+    // unrolled; clang does better on its own.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 8
+#endif
+    for (int j = 0; j < laneCount; ++j) {
+      result[j] = rotl(s0[j] + s3[j], 23) + s0[j];
+      const std::uint64_t t = s1[j] << 17;
+      s2[j] ^= s0[j];
+      s3[j] ^= s1[j];
+      s1[j] ^= s2[j];
+      s0[j] ^= s3[j];
+      s2[j] ^= t;
+      s3[j] = rotl(s3[j], 45);
+    }
+    std::memcpy(out, result, stepBytes);
+  }
+  std::memcpy(state.words[0], s0, sizeof s0);
+  std::memcpy(state.words[1], s1, sizeof s1);
+  std::memcpy(state.words[2], s2, sizeof s2);
+  std::memcpy(state.words[3], s3, sizeof s3);
+}
+
+template <int k>
+__attribute__((target("avx2"), always_inline)) inline __m256i rotlAvx2(
+    __m256i x) {
+  return _mm256_or_si256(_mm256_slli_epi64(x, k), _mm256_srli_epi64(x, 64 - k));
+}
+
+// One xoshiro256++ step of four lanes. Always inlined: on 64-bit Windows
+// the stack is only 16-byte aligned, and a ymm value passed through memory
+// could be accessed with an aligned move.
+__attribute__((target("avx2"), always_inline)) inline __m256i stepAvx2(
+    __m256i& s0, __m256i& s1, __m256i& s2, __m256i& s3) {
+  const __m256i result =
+      _mm256_add_epi64(rotlAvx2<23>(_mm256_add_epi64(s0, s3)), s0);
+  const __m256i t = _mm256_slli_epi64(s1, 17);
+  s2 = _mm256_xor_si256(s2, s0);
+  s3 = _mm256_xor_si256(s3, s1);
+  s1 = _mm256_xor_si256(s1, s2);
+  s0 = _mm256_xor_si256(s0, s3);
+  s2 = _mm256_xor_si256(s2, t);
+  s3 = rotlAvx2<45>(s3);
+  return result;
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i loadAvx2(
+    const std::uint64_t* p) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void storeAvx2(
+    std::uint64_t* p, __m256i v) {
+  _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+__attribute__((target("avx2"))) void generateAvx2(std::uint8_t* out,
+                                                  std::size_t steps) {
+  // Lanes 0-3 in the "a" registers, lanes 4-7 in the "b" registers.
+  __m256i a0 = loadAvx2(state.words[0]), b0 = loadAvx2(state.words[0] + 4);
+  __m256i a1 = loadAvx2(state.words[1]), b1 = loadAvx2(state.words[1] + 4);
+  __m256i a2 = loadAvx2(state.words[2]), b2 = loadAvx2(state.words[2] + 4);
+  __m256i a3 = loadAvx2(state.words[3]), b3 = loadAvx2(state.words[3] + 4);
+  for (; steps > 0; --steps, out += stepBytes) {
+    const __m256i ra = stepAvx2(a0, a1, a2, a3);
+    const __m256i rb = stepAvx2(b0, b1, b2, b3);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), ra);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), rb);
+  }
+  storeAvx2(state.words[0], a0);
+  storeAvx2(state.words[0] + 4, b0);
+  storeAvx2(state.words[1], a1);
+  storeAvx2(state.words[1] + 4, b1);
+  storeAvx2(state.words[2], a2);
+  storeAvx2(state.words[2] + 4, b2);
+  storeAvx2(state.words[3], a3);
+  storeAvx2(state.words[3] + 4, b3);
+}
+
+// The all-lanes masks pick the zeroing forms; the unmasked intrinsics trip a
+// false -Wmaybe-uninitialized in g++ 12's headers. The compiler drops the
+// mask, so the instructions are the same.
+constexpr __mmask8 allLanes = 0xff;
+
+__attribute__((target("avx512f"))) void generateAvx512(std::uint8_t* out,
+                                                      std::size_t steps) {
+  __m512i s0 = _mm512_load_si512(state.words[0]);
+  __m512i s1 = _mm512_load_si512(state.words[1]);
+  __m512i s2 = _mm512_load_si512(state.words[2]);
+  __m512i s3 = _mm512_load_si512(state.words[3]);
+  for (; steps > 0; --steps, out += stepBytes) {
+    const __m512i result =
+        _mm512_add_epi64(_mm512_maskz_rol_epi64(allLanes, _mm512_add_epi64(s0, s3), 23), s0);
+    const __m512i t = _mm512_maskz_slli_epi64(allLanes, s1, 17);
+    s2 = _mm512_xor_si512(s2, s0);
+    s3 = _mm512_xor_si512(s3, s1);
+    s1 = _mm512_xor_si512(s1, s2);
+    s0 = _mm512_xor_si512(s0, s3);
+    s2 = _mm512_xor_si512(s2, t);
+    s3 = _mm512_maskz_rol_epi64(allLanes, s3, 45);
+    _mm512_storeu_si512(out, result);
+  }
+  _mm512_store_si512(state.words[0], s0);
+  _mm512_store_si512(state.words[1], s1);
+  _mm512_store_si512(state.words[2], s2);
+  _mm512_store_si512(state.words[3], s3);
+}
+
+bool cpuHasAvx512() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f");
+}
+
+bool cpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+bool cpuHasBaseline() { return true; }
+
+struct FillPath {
+  const char* name;
+  void (*generate)(std::uint8_t* out, std::size_t steps);
+  bool (*cpuCanRun)();
+};
+
+// Fastest first.
+constexpr FillPath fillPaths[] = {
+    {"avx512", generateAvx512, cpuHasAvx512},
+    {"avx2", generateAvx2, cpuHasAvx2},
+    {"portable", generatePortable, cpuHasBaseline},
+};
+
+const FillPath* bestPath() {
+  for (const FillPath& p : fillPaths) {
+    if (p.cpuCanRun()) return &p;
+  }
+  return &fillPaths[std::size(fillPaths) - 1];
+}
+
+const FillPath*& activePath() {
+  static const FillPath* active = bestPath();
+  return active;
+}
+
+}  // namespace
+
+void seedRandom(std::uint64_t seed) { state = seededState(seed); }
+
+void fillRandom(std::uint8_t* buf, std::size_t n) {
+  const FillPath& path = *activePath();
+  const std::size_t whole = n / stepBytes;
+  const std::size_t rest = n % stepBytes;
+  path.generate(buf, whole);
+  if (rest > 0) {
+    // The bytes of this step past n are dropped; the next call starts on a
+    // fresh step.
+    alignas(64) std::uint8_t last[stepBytes];
+    path.generate(last, 1);
+    std::memcpy(buf + whole * stepBytes, last, rest);
+  }
+}
+
+const char* randomFillPath() { return activePath()->name; }
+
+bool setRandomFillPath(const char* name) {
+  if (name == nullptr) return false;
+  for (const FillPath& p : fillPaths) {
+    if (std::strcmp(name, p.name) == 0) {
+      if (!p.cpuCanRun()) return false;
+      activePath() = &p;
+      return true;
+    }
+  }
+  return false;
+}
