@@ -19,7 +19,10 @@ class QuoteTextTest : public testing::TestWithParam<QuoteCase> {};
 
 TEST_P(QuoteTextTest, Quotes) {
   const QuoteCase& c = GetParam();
-  EXPECT_EQ(quoteText(c.input), "\"" + std::string(c.quoted) + "\"");
+  std::string expected = "\"";
+  expected += c.quoted;
+  expected += '"';
+  EXPECT_EQ(quoteText(c.input), expected);
 }
 
 std::string caseName(const testing::TestParamInfo<QuoteCase>& info) {

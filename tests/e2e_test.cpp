@@ -1,0 +1,778 @@
+// Runs the built program in a temporary directory with a temporary HOME and
+// compares exact console bytes, log records, files and exit statuses.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <regex>
+#include <set>
+
+#include "test_util.h"
+
+namespace {
+
+using testutil::fs::path;
+using testutil::listDir;
+using testutil::readFile;
+using testutil::RunOptions;
+using testutil::RunResult;
+using testutil::TempDir;
+
+const std::string kNote =
+    "Note: 末尾が'*'の時はランダムデータを作成しています。"
+    "末尾が'/'の時はデータをファイルに書き込んでいます\n";
+
+struct Record {
+  std::string file;
+  int line;
+  std::string message;
+};
+
+// Splits a log into records, checking each header and that its file:line
+// names a statement of ours that writes a record.
+std::vector<Record> parseRecords(const std::string& text) {
+  static const std::regex kHeader(
+      R"(^(\d{4})/(\d{2})/(\d{2}) (\d{2}):(\d{2}):(\d{2})\.(\d{6}) ([^ :/]+):([1-9][0-9]*): (.*)$)");
+  std::vector<Record> records;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    EXPECT_NE(end, std::string::npos) << "record without line end: " << text.substr(start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    std::smatch m;
+    if (!std::regex_match(line, m, kHeader)) {
+      ADD_FAILURE() << "bad record: " << line;
+      continue;
+    }
+    EXPECT_GE(std::stoi(m[2]), 1);
+    EXPECT_LE(std::stoi(m[2]), 12);
+    EXPECT_LE(std::stoi(m[4]), 23);
+    Record r{m[8], std::stoi(m[9]), m[10]};
+    std::istringstream source(readFile(path(BRIMFOLD_SOURCE_DIR) / "src" / r.file));
+    std::string sourceLine;
+    for (int i = 0; i < r.line && std::getline(source, sourceLine); ++i) {
+    }
+    EXPECT_NE(sourceLine.find("writeRecord("), std::string::npos)
+        << r.file << ":" << r.line << " is no logging statement: " << sourceLine;
+    records.push_back(r);
+  }
+  return records;
+}
+
+std::vector<std::string> messagesOf(const std::vector<Record>& records) {
+  std::vector<std::string> messages;
+  for (const Record& r : records) messages.push_back(r.message);
+  return messages;
+}
+
+// "file: message" for checking where each record came from.
+std::vector<std::string> sourcedMessages(const std::vector<Record>& records) {
+  std::vector<std::string> out;
+  for (const Record& r : records) out.push_back(r.file + ": " + r.message);
+  return out;
+}
+
+std::string menuText(const std::string& dir, const std::string& size, const std::string& num) {
+  return "\n\n----------------------------------------\n"
+         "1) 作成先    : " + dir + "\n"
+         "2) 作成サイズ: " + size + "\n"
+         "3) 作成個数  : " + num + "\n"
+         "\n0) ファイル作成\n"
+         "q) Quit\n"
+         "----------------------------------------\n"
+         "番号を入力してください:";
+}
+
+std::string helpFor(const std::string& program, const std::string& dir) {
+  return "Usage of " + program + ":\n"
+         "  -d string\n    \t作成先ディレクトリ (default \"" + dir + "\")\n"
+         "  -n int\n    \tファイルの作成個数 (default 10)\n"
+         "  -s int\n    \tファイルサイズ (default 10485760)\n";
+}
+
+class E2E : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  path work = tmp.path / "work";
+  path home = tmp.path / "home";
+
+  void SetUp() override {
+    testutil::fs::create_directories(work);
+    testutil::fs::create_directories(home);
+  }
+
+  RunOptions options(std::vector<std::string> args, std::string input = "") {
+    RunOptions opt;
+    opt.args = std::move(args);
+    opt.cwd = work.string();
+    opt.env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "TZ=Asia/Tokyo"};
+    opt.input = std::move(input);
+    return opt;
+  }
+
+  RunResult run(std::vector<std::string> args, std::string input = "") {
+    return testutil::runProgram(options(std::move(args), std::move(input)));
+  }
+
+  std::string logPath() const { return home.string() + "/.logs/brimfold_last.log"; }
+  std::string logLine() const { return "LogPath: " + logPath() + "\n"; }
+  std::vector<Record> records() const { return parseRecords(readFile(logPath())); }
+  std::vector<std::string> messages() const { return messagesOf(records()); }
+};
+
+// ---------------------------------------------------------------- batch mode
+
+TEST_F(E2E, BatchWritesExactFilesWithOneProgressLineEach) {
+  const path data = tmp.path / "data";
+  testutil::fs::create_directories(data);
+  const RunResult r = run({"-d", data.string(), "-n", "3", "-s", "15000000"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  std::string expected = logLine() + kNote;
+  for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
+    const std::string n = name;
+    expected += "\r" + n + ": 0 / 15,000,000 *" +                      //
+                "\r" + n + ": 10,485,760 / 15,000,000 *" +             //
+                "\r" + n + ": 10,485,760 / 15,000,000 /" +             //
+                "\r" + n + ": 10,485,760 / 15,000,000  " +             //
+                "\r" + n + ": 15,000,000 / 15,000,000 *" +             //
+                "\r" + n + ": 15,000,000 / 15,000,000 /" +             //
+                "\r" + n + ": 15,000,000 / 15,000,000  \n";
+  }
+  EXPECT_EQ(r.out, expected);
+
+  const std::string d = data.string();
+  EXPECT_EQ(sourcedMessages(records()),
+            (std::vector<std::string>{
+                "run_log.cpp: LogPath: " + logPath(),
+                "run_log.cpp: End: func initLogger",
+                "main.cpp: len(os.Args) = 7",
+                "file_generator.cpp: Start: func brimfold",
+                "file_generator.cpp: dir=" + d + ", size=15000000, num=3",
+                "file_generator.cpp: 10485760 1",
+                "file_generator.cpp: 4514240",
+                "file_generator.cpp: sample_ 1 sample_%01d",
+                "file_generator.cpp: FilePath: " + d + "/sample_1",
+                "file_generator.cpp: FilePath: " + d + "/sample_2",
+                "file_generator.cpp: FilePath: " + d + "/sample_3",
+            }));
+
+  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2", "sample_3"}));
+  std::set<std::string> contents;
+  for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
+    const std::string bytes = readFile(data / name);
+    EXPECT_EQ(bytes.size(), 15000000u) << name;
+    // The partial block is fresh data, not a copy of the whole block's start.
+    EXPECT_NE(bytes.substr(10485760, 4096), bytes.substr(0, 4096)) << name;
+    contents.insert(bytes);
+  }
+  EXPECT_EQ(contents.size(), 3u);
+  EXPECT_TRUE(listDir(work).empty());
+}
+
+TEST_F(E2E, BlockBoundariesInTheProgressLine) {
+  struct Case {
+    const char* size;
+    std::string line;  // everything after the "Note: " line
+  };
+  const Case kCases[] = {
+      {"0",
+       "\rsample_1: 0 / 0 *\rsample_1: 0 / 0 *\rsample_1: 0 / 0 /\rsample_1: 0 / 0  \n"},
+      {"1000", "\rsample_1: 0 / 1,000 *\rsample_1: 1,000 / 1,000 *"
+               "\rsample_1: 1,000 / 1,000 /\rsample_1: 1,000 / 1,000  \n"},
+      {"10485760",
+       "\rsample_1: 0 / 10,485,760 *"
+       "\rsample_1: 10,485,760 / 10,485,760 *\rsample_1: 10,485,760 / 10,485,760 /"
+       "\rsample_1: 10,485,760 / 10,485,760  "
+       "\rsample_1: 10,485,760 / 10,485,760 *\rsample_1: 10,485,760 / 10,485,760 /"
+       "\rsample_1: 10,485,760 / 10,485,760  \n"},
+      {"25000000",
+       "\rsample_1: 0 / 25,000,000 *"
+       "\rsample_1: 10,485,760 / 25,000,000 *\rsample_1: 10,485,760 / 25,000,000 /"
+       "\rsample_1: 10,485,760 / 25,000,000  "
+       "\rsample_1: 20,971,520 / 25,000,000 *\rsample_1: 20,971,520 / 25,000,000 /"
+       "\rsample_1: 20,971,520 / 25,000,000  "
+       "\rsample_1: 25,000,000 / 25,000,000 *\rsample_1: 25,000,000 / 25,000,000 /"
+       "\rsample_1: 25,000,000 / 25,000,000  \n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.size);
+    const RunResult r = run({"-n", "1", "-s", c.size});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, logLine() + kNote + c.line);
+    EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), std::stoull(c.size));
+    const std::vector<std::string> m = messages();
+    ASSERT_GE(m.size(), 9u);
+    const std::int64_t size = std::stoll(c.size);
+    EXPECT_EQ(m[5], "10485760 " + std::to_string(size / 10485760));
+    EXPECT_EQ(m[6], std::to_string(size % 10485760));
+  }
+}
+
+TEST_F(E2E, FileNamesFollowTheCount) {
+  struct Case {
+    const char* num;
+    const char* first;
+    const char* last;
+    std::size_t files;
+    const char* formatRecord;
+  };
+  const Case kCases[] = {
+      {"9", "sample_1", "sample_9", 9, "sample_ 1 sample_%01d"},
+      {"10", "sample_01", "sample_10", 10, "sample_ 2 sample_%02d"},
+      {"100", "sample_001", "sample_100", 100, "sample_ 3 sample_%03d"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.num);
+    TempDir out;
+    const RunResult r = run({"-d", out.path.string(), "-s", "3", "-n", c.num});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> names = listDir(out.path);
+    ASSERT_EQ(names.size(), c.files);
+    EXPECT_EQ(names.front(), c.first);
+    EXPECT_EQ(names.back(), c.last);
+    for (const std::string& name : names) EXPECT_EQ(testutil::fs::file_size(out.path / name), 3u);
+    EXPECT_EQ(messages()[7], c.formatRecord);
+  }
+}
+
+TEST_F(E2E, NoFilesForACountBelowOne) {
+  struct Case {
+    const char* num;
+    const char* formatRecord;
+  };
+  for (const Case& c : {Case{"0", "sample_ 1 sample_%01d"}, Case{"-1", "sample_ 2 sample_%02d"}}) {
+    SCOPED_TRACE(c.num);
+    const RunResult r = run({"-n", c.num, "-s", "5"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, logLine() + kNote);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(listDir(work).empty());
+    const std::vector<std::string> m = messages();
+    ASSERT_EQ(m.size(), 8u);
+    EXPECT_EQ(m[4], "dir=" + work.string() + ", size=5, num=" + c.num);
+    EXPECT_EQ(m[7], c.formatRecord);
+  }
+}
+
+TEST_F(E2E, DirectoryTextIsCleaned) {
+  struct Case {
+    const char* dir;
+    const char* where;  // relative to the working directory
+    const char* prefix;  // of the paths in the console lines and records
+  };
+  const Case kCases[] = {
+      {"\"sub\\inner\"", "sub/inner", "sub/inner/"},
+      {"sub/inner/", "sub/inner", "sub/inner//"},
+      {"", ".", ""},      // an empty directory is the working directory
+      {"\"\"", ".", ""},  // so is one that is empty once the quotes are gone
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.dir);
+    TempDir cwd;
+    testutil::fs::create_directories(cwd.path / "sub/inner");
+    RunOptions opt = options({"-d=" + std::string(c.dir), "-n", "2", "-s", "7"});
+    opt.cwd = cwd.path.string();
+    const RunResult r = testutil::runProgram(opt);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(listDir(cwd.path / c.where).size() - (std::string(c.where) == "." ? 1 : 0), 2u);
+    EXPECT_EQ(testutil::fs::file_size(cwd.path / c.where / "sample_2"), 7u);
+    const std::vector<std::string> m = messages();
+    ASSERT_EQ(m.size(), 10u);
+    EXPECT_EQ(m[4], "dir=" + std::string(c.dir) + ", size=7, num=2");
+    EXPECT_EQ(m[8], "FilePath: " + std::string(c.prefix) + "sample_1");
+    EXPECT_EQ(m[9], "FilePath: " + std::string(c.prefix) + "sample_2");
+  }
+}
+
+TEST_F(E2E, FilesThatCannotBeCreated) {
+  testutil::fs::create_directories(work / "sample_2");  // a directory in the way
+  testutil::writeFile(work / "plain", "x");
+  struct Case {
+    const char* dir;
+    std::vector<std::string> lines;  // console lines after the "Note: " line
+    std::vector<std::string> errors;
+    std::size_t written;
+  };
+  const Case kCases[] = {
+      {"missing",
+       {"'missing/sample_1' の作成に失敗しました\n", "'missing/sample_2' の作成に失敗しました\n"},
+       {"Errer: open missing/sample_1: no such file or directory",
+        "Errer: open missing/sample_2: no such file or directory"},
+       0},
+      {"plain",
+       {"'plain/sample_1' の作成に失敗しました\n", "'plain/sample_2' の作成に失敗しました\n"},
+       {"Errer: open plain/sample_1: not a directory",
+        "Errer: open plain/sample_2: not a directory"},
+       0},
+      {"",
+       {"\rsample_1: 0 / 4 *\rsample_1: 4 / 4 *\rsample_1: 4 / 4 /\rsample_1: 4 / 4  \n",
+        "'sample_2' の作成に失敗しました\n"},
+       {"Errer: open sample_2: is a directory"},
+       1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.dir);
+    std::error_code ec;
+    testutil::fs::remove(work / "sample_1", ec);
+    const RunResult r = run({"-d=" + std::string(c.dir), "-n", "2", "-s", "4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, logLine() + kNote + c.lines[0] + c.lines[1]);
+    std::vector<std::string> errors;
+    for (const Record& rec : records()) {
+      if (rec.message.rfind("Errer: ", 0) == 0) {
+        errors.push_back(rec.message);
+        EXPECT_EQ(rec.file, "file_generator.cpp");
+      }
+    }
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_EQ(testutil::fs::exists(work / "sample_1"), c.written == 1);
+  }
+}
+
+TEST_F(E2E, NegativeSizeIsRefused) {
+  const RunResult r = run({"-s", "-1", "-n", "2"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, logLine() + "ファイルサイズには0以上の値を指定してください\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(messages(), (std::vector<std::string>{
+                            "LogPath: " + logPath(),
+                            "End: func initLogger",
+                            "len(os.Args) = 5",
+                            "Start: func brimfold",
+                            "dir=" + work.string() + ", size=-1, num=2",
+                            "Errer: size must be 0 or more: -1",
+                        }));
+  EXPECT_TRUE(listDir(work).empty());
+}
+
+// A file-size limit makes writes fail for real: the first write past it is
+// cut short, the next one fails with EFBIG.
+TEST_F(E2E, WriteFailuresAreReportedAndTheRunGoesOn) {
+  RunOptions opt = options({"-n", "2", "-s", "15000000"});
+  opt.fileSizeLimit = 12000000;
+  const RunResult r = testutil::runProgram(opt);
+  EXPECT_EQ(r.status, 1);
+  std::string expected = logLine() + kNote;
+  for (const std::string n : {"sample_1", "sample_2"}) {
+    expected += "\r" + n + ": 0 / 15,000,000 *" + "\r" + n + ": 10,485,760 / 15,000,000 *" +
+                "\r" + n + ": 10,485,760 / 15,000,000 /" + "\r" + n +
+                ": 10,485,760 / 15,000,000  " + "\r" + n + ": 15,000,000 / 15,000,000 *" +
+                "\r" + n + ": 15,000,000 / 15,000,000 /" + "\n'" + (work / n).string() +
+                "' への書き込みに失敗しました\n";
+    EXPECT_EQ(testutil::fs::file_size(work / n), 12000000u);
+  }
+  EXPECT_EQ(r.out, expected);
+  const std::vector<std::string> m = messages();
+  ASSERT_EQ(m.size(), 12u);
+  EXPECT_EQ(m[8], "FilePath: " + work.string() + "/sample_1");
+  EXPECT_EQ(m[9], "Errer: write " + work.string() + "/sample_1: file too large");
+  EXPECT_EQ(m[10], "FilePath: " + work.string() + "/sample_2");
+  EXPECT_EQ(m[11], "Errer: write " + work.string() + "/sample_2: file too large");
+}
+
+TEST_F(E2E, WriteFailureInTheFirstBlock) {
+  RunOptions opt = options({"-n", "1", "-s", "10485761", "-d="});
+  opt.fileSizeLimit = 5000000;  // the console and the log are files too
+  const RunResult r = testutil::runProgram(opt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, logLine() + kNote +
+                       "\rsample_1: 0 / 10,485,761 *\rsample_1: 10,485,760 / 10,485,761 *"
+                       "\rsample_1: 10,485,760 / 10,485,761 /"
+                       "\n'sample_1' への書き込みに失敗しました\n");
+  EXPECT_EQ(messages().back(), "Errer: write sample_1: file too large");
+  EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 5000000u);
+}
+
+// A full file system, where the test may mount a small tmpfs.
+TEST_F(E2E, FullFileSystem) {
+  const path mnt = tmp.path / "small";
+  testutil::fs::create_directories(mnt);
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  const RunResult r = run({"-d", mnt.string(), "-n", "2", "-s", "2000000"});
+  const auto used1 = testutil::fs::file_size(mnt / "sample_1");
+  const auto used2 = testutil::fs::file_size(mnt / "sample_2");
+  umount(mnt.c_str());
+  EXPECT_EQ(r.status, 1);
+  const std::string d = mnt.string();
+  EXPECT_EQ(r.out, logLine() + kNote +
+                       "\rsample_1: 0 / 2,000,000 *\rsample_1: 2,000,000 / 2,000,000 *"
+                       "\rsample_1: 2,000,000 / 2,000,000 /"
+                       "\n'" + d + "/sample_1' への書き込みに失敗しました\n"
+                       "\rsample_2: 0 / 2,000,000 *\rsample_2: 2,000,000 / 2,000,000 *"
+                       "\rsample_2: 2,000,000 / 2,000,000 /"
+                       "\n'" + d + "/sample_2' への書き込みに失敗しました\n");
+  EXPECT_LE(used1, 1048576u);
+  EXPECT_EQ(used2, 0u);
+  const std::vector<std::string> m = messages();
+  ASSERT_EQ(m.size(), 12u);
+  EXPECT_EQ(m[9], "Errer: write " + d + "/sample_1: no space left on device");
+  EXPECT_EQ(m[11], "Errer: write " + d + "/sample_2: no space left on device");
+}
+
+TEST_F(E2E, AnyArgumentSelectsBatchMode) {
+  const RunResult r = run({"foo", "-n", "3"});
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> names = listDir(work);
+  ASSERT_EQ(names.size(), 10u);
+  EXPECT_EQ(names.front(), "sample_01");
+  for (const std::string& name : names) {
+    EXPECT_EQ(testutil::fs::file_size(work / name), 10485760u);
+  }
+  EXPECT_EQ(messages()[2], "len(os.Args) = 4");
+}
+
+// ---------------------------------------------------------- options and help
+
+TEST_F(E2E, HelpRequests) {
+  for (const char* word : {"-h", "-help", "--h", "--help", "-h=1", "--help=x"}) {
+    SCOPED_TRACE(word);
+    const RunResult r = run({"-n", "1", word, "-x"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, logLine());
+    EXPECT_EQ(r.err, helpFor(BRIMFOLD_BIN, work.string()));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
+    EXPECT_TRUE(listDir(work).empty());
+  }
+}
+
+TEST_F(E2E, OptionErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case kCases[] = {
+      {{"-x"}, "flag provided but not defined: -x"},
+      {{"-s", "abc"}, "invalid value \"abc\" for flag -s: parse error"},
+      {{"-n", "3", "-d"}, "flag needs an argument: -d"},
+      {{"-n", "08"}, "invalid value \"08\" for flag -n: parse error"},
+      {{"-s="}, "invalid value \"\" for flag -s: parse error"},
+      {{"---n", "3"}, "bad flag syntax: ---n"},
+      {{"-=5"}, "bad flag syntax: -=5"},
+      {{"-s", "9223372036854775808"},
+       "invalid value \"9223372036854775808\" for flag -s: value out of range"},
+      {{"-n", "\x1b[31m日本\xff"}, "invalid value \"\\x1b[31m日本\\xff\" for flag -n: parse error"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.error);
+    RunOptions opt = options(c.args);
+    opt.argv0 = "brimfold";
+    const RunResult r = testutil::runProgram(opt);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, logLine());
+    EXPECT_EQ(r.err, std::string(c.error) + "\n" + helpFor("brimfold", work.string()));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
+    EXPECT_TRUE(listDir(work).empty());
+  }
+}
+
+TEST_F(E2E, HelpQuotesTheWorkingDirectory) {
+  const path odd = tmp.path / "日本 \t\x01\"x\\y";
+  testutil::fs::create_directories(odd);
+  RunOptions opt = options({"-h"});
+  opt.cwd = odd.string();
+  const RunResult r = testutil::runProgram(opt);
+  EXPECT_EQ(r.status, 0);
+  // Backslashes of the working directory become slashes in the default.
+  EXPECT_EQ(r.err, helpFor(BRIMFOLD_BIN, tmp.path.string() + "/日本 \\t\\x01\\\"x/y"));
+}
+
+TEST_F(E2E, DashDashEndsTheOptions) {
+  const RunResult r = run({"-n", "1", "-s", "2", "--", "-n", "5"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(listDir(work), (std::vector<std::string>{"sample_1"}));
+  EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 2u);
+}
+
+// ------------------------------------------------------------------ run log
+
+TEST_F(E2E, EachRunEmptiesTheLog) {
+  ASSERT_EQ(run({"-n", "0"}).status, 0);
+  ASSERT_EQ(messages().size(), 8u);
+  ASSERT_EQ(run({"-h"}).status, 0);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
+}
+
+TEST_F(E2E, LogFallsBackToStandardError) {
+  testutil::writeFile(home / ".logs", "not a directory");
+  const RunResult r = run({"-n", "1", "-s", "1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kNote +
+                       "\rsample_1: 0 / 1 *\rsample_1: 1 / 1 *\rsample_1: 1 / 1 /\rsample_1: 1 / 1  \n");
+  EXPECT_EQ(sourcedMessages(parseRecords(r.err)),
+            (std::vector<std::string>{
+                "run_log.cpp: Errer: open " + logPath() + ": not a directory",
+                "run_log.cpp: Errer: ログファイル" + logPath() + "の作成に失敗しました。ログを画面出力します。",
+                "run_log.cpp: End: func initLogger",
+                "main.cpp: len(os.Args) = 5",
+                "file_generator.cpp: Start: func brimfold",
+                "file_generator.cpp: dir=" + work.string() + ", size=1, num=1",
+                "file_generator.cpp: 10485760 0",
+                "file_generator.cpp: 1",
+                "file_generator.cpp: sample_ 1 sample_%01d",
+                "file_generator.cpp: FilePath: " + work.string() + "/sample_1",
+            }));
+  EXPECT_EQ(readFile(home / ".logs"), "not a directory");
+  EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 1u);
+}
+
+TEST_F(E2E, LogDirectoryIsCreated) {
+  const RunResult r = run({"-n", "0"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(testutil::fs::is_directory(home / ".logs"));
+  EXPECT_EQ(testutil::fs::status(home / ".logs").permissions() & testutil::fs::perms::all,
+            testutil::fs::perms(0755));
+}
+
+// Without HOME the password database names the home directory; without
+// either, the log goes to "/.logs". Needs root, to run as other users.
+TEST_F(E2E, HomeDirectoryFallbacks) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
+  testutil::fs::permissions(tmp.path, testutil::fs::perms::all);
+  testutil::fs::permissions(work, testutil::fs::perms::all);
+  struct Case {
+    const char* name;
+    uid_t uid;
+    bool emptyHome;
+    std::string firstRecords;
+  };
+  const Case kCases[] = {
+      // nobody's entry names /nonexistent, which cannot hold a log.
+      {"passwd entry, no HOME", 65534, false,
+       "Errer: open /nonexistent/.logs/brimfold_last.log: no such file or directory"},
+      {"passwd entry, empty HOME", 65534, true,
+       "Errer: open /nonexistent/.logs/brimfold_last.log: no such file or directory"},
+      {"no entry, no HOME", 54321, false, "Errer: $HOME is not defined"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RunOptions opt = options({"-n", "1", "-s", "3"});
+    opt.env = {"PATH=/usr/bin:/bin"};
+    if (c.emptyHome) opt.env.push_back("HOME=");
+    const uid_t uid = c.uid;
+    opt.inChild = [uid] {
+      if (setgid(uid) != 0 || setuid(uid) != 0) _exit(125);
+    };
+    const RunResult r = testutil::runProgram(opt);
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> m = messagesOf(parseRecords(r.err));
+    ASSERT_GE(m.size(), 4u);
+    EXPECT_EQ(m[0], c.firstRecords);
+    if (c.uid == 54321) {
+      EXPECT_EQ(m[1].rfind("Errer: open /.logs/brimfold_last.log: ", 0), 0u) << m[1];
+      EXPECT_EQ(m[2], "Errer: ログファイル/.logs/brimfold_last.logの作成に失敗しました。ログを画面出力します。");
+    }
+    EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 3u);
+    testutil::fs::remove(work / "sample_1");
+  }
+}
+
+// ---------------------------------------------------------------- menu mode
+
+class Menu : public E2E {
+ protected:
+  std::string menu(const std::string& size = "10,485,760", const std::string& num = "10") {
+    return menuText(work.string(), size, num);
+  }
+};
+
+TEST_F(Menu, ShowsTheSettingsAndQuits) {
+  const RunResult r = run({}, "q\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, logLine() + menu());
+  EXPECT_EQ(sourcedMessages(records()),
+            (std::vector<std::string>{
+                "run_log.cpp: LogPath: " + logPath(),
+                "run_log.cpp: End: func initLogger",
+                "main.cpp: len(os.Args) = 1",
+                "menu.cpp: Start: func runMenu",
+                "menu.cpp: dir=" + work.string() + ", size=10485760, num=10",
+                "menu.cpp: Menu Answer = q",
+            }));
+}
+
+// Once the input ends the menu ends too, wherever it was waiting.
+TEST_F(Menu, EndOfInputEndsTheMenu) {
+  struct Case {
+    const char* input;
+    std::string tail;  // what is shown after the first menu
+  };
+  const Case kCases[] = {
+      {"", ""},
+      {"1\n", "作成先ディレクトリのパスを入力してください:"},
+      {"2\n", "容量単位を入力してください [B/KB/MB/GB/TB]:"},
+      {"2\nMB\n", "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:"},
+      {"3\n", "作成個数を入力してください:"},
+      {"d\n", "Debug:"},
+      {"x\n", "x\n対応する数字を入力して下さい\n" + menu()},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.input);
+    const RunResult r = run({}, c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, logLine() + menu() + c.tail);
+  }
+}
+
+TEST_F(Menu, SizeDialogue) {
+  struct Case {
+    const char* unit;
+    const char* typed;
+    std::string shown;  // the line after the size prompt
+    std::string size;   // in the next menu
+    const char* error;  // the record, if any
+  };
+  const Case kCases[] = {
+      {"MB", "10", "10 x 1024^2 = 10,485,760", "10,485,760", nullptr},
+      {"kb", "10", "10 x 1024^0 = 10", "10", nullptr},  // units are case-sensitive
+      {"B", "123456", "123,456 x 1024^0 = 123,456", "123,456", nullptr},
+      {"KB", "+3", "3 x 1024^1 = 3,072", "3,072", nullptr},
+      {"GB", "", "0 x 1024^3 = 0", "0", nullptr},
+      {"GB", "abc", "0 x 1024^3 = 0", "0", nullptr},
+      {"MB", "１０", "0 x 1024^2 = 0", "0", nullptr},
+      {"B", "-5", "-5 x 1024^0 = -5", "-5", nullptr},
+      {"TB", "8388607", "8,388,607 x 1024^4 = 9,223,370,937,343,148,032",
+       "9,223,370,937,343,148,032", nullptr},
+      {"TB", "-8388608", "-8,388,608 x 1024^4 = -9,223,372,036,854,775,808",
+       "-9,223,372,036,854,775,808", nullptr},
+      {"B", "99999999999999999999",
+       "9,223,372,036,854,775,807 x 1024^0 = 9,223,372,036,854,775,807",
+       "9,223,372,036,854,775,807", nullptr},
+      {"B", "-99999999999999999999x",
+       "-9,223,372,036,854,775,808 x 1024^0 = -9,223,372,036,854,775,808",
+       "-9,223,372,036,854,775,808", nullptr},
+      // Products beyond 64 bits are refused, not wrapped.
+      {"TB", "16777217", "16,777,217 x 1024^4 は範囲外です", "10,485,760",
+       "Errer: size out of range: 16777217 x 1024^4"},
+      {"TB", "8388608", "8,388,608 x 1024^4 は範囲外です", "10,485,760",
+       "Errer: size out of range: 8388608 x 1024^4"},
+      {"KB", "-9223372036854775808", "-9,223,372,036,854,775,808 x 1024^1 は範囲外です",
+       "10,485,760", "Errer: size out of range: -9223372036854775808 x 1024^1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.unit) + " " + c.typed);
+    const RunResult r = run({}, std::string("2\n") + c.unit + "\n" + c.typed + "\nq\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, logLine() + menu() + "容量単位を入力してください [B/KB/MB/GB/TB]:" +
+                         "サイズを入力してください:" + c.shown + menu(c.size));
+    const std::vector<std::string> m = messages();
+    std::vector<std::string> errors;
+    for (const std::string& msg : m) {
+      if (msg.rfind("Errer: ", 0) == 0) errors.push_back(msg);
+    }
+    EXPECT_EQ(errors, c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(Menu, EmptyUnitChangesNothing) {
+  const RunResult r = run({}, "2\n\nq\n");
+  EXPECT_EQ(r.out, logLine() + menu() + "容量単位を入力してください [B/KB/MB/GB/TB]:" + menu());
+}
+
+TEST_F(Menu, CountAndDirectoryDialogues) {
+  struct Case {
+    const char* input;
+    std::string dir;
+    std::string num;
+  };
+  const std::string w = work.string();
+  const Case kCases[] = {
+      {"3\nabc\n", w, "0"},
+      {"3\n+7\n", w, "7"},
+      {"3\n-3000\n", w, "-3,000"},
+      {"3\n\n", w, "10"},
+      {"3\n１２\n", w, "0"},
+      {"3\n99999999999999999999\n", w, "9,223,372,036,854,775,807"},
+      {"1\n\"C:\\data\\x\"\n", "C:/data/x", "10"},
+      {"1\n\"\"\n", "", "10"},
+      {"1\n\n", w, "10"},
+      {"1\n/tmp/日本語 フォルダ\n", "/tmp/日本語 フォルダ", "10"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.input);
+    const RunResult r = run({}, std::string(c.input) + "q\n");
+    EXPECT_EQ(r.status, 1);
+    const std::string prompt = c.input[0] == '1' ? "作成先ディレクトリのパスを入力してください:"
+                                                 : "作成個数を入力してください:";
+    EXPECT_EQ(r.out, logLine() + menu() + prompt + menuText(c.dir, "10,485,760", c.num));
+  }
+}
+
+TEST_F(Menu, AnswersThatAreNoKey) {
+  for (const std::string answer : {"", " 1", "1 ", "Q", "4", "10", "１", "qq"}) {
+    SCOPED_TRACE(answer);
+    const RunResult r = run({}, answer + "\nq\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, logLine() + menu() + answer + "\n対応する数字を入力して下さい\n" + menu());
+    const std::vector<std::string> m = messages();
+    ASSERT_EQ(m.size(), 8u);
+    EXPECT_EQ(m[5], "Menu Answer = " + answer);
+    EXPECT_EQ(m[7], "Menu Answer = q");
+  }
+}
+
+TEST_F(Menu, DebugEcho) {
+  for (const std::string typed : {"hello", "", "日本語"}) {
+    SCOPED_TRACE(typed);
+    const RunResult r = run({}, "d\n" + typed + "\nq\n");
+    EXPECT_EQ(r.out, logLine() + menu() + "Debug:" + typed + "\n" + menu());
+  }
+}
+
+TEST_F(Menu, CrlfInput) {
+  const RunResult r = run({}, "3\r\n4\r\n1\r\n\"a\\b\"\r\nq\r\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "4") +
+                       "作成先ディレクトリのパスを入力してください:" +
+                       menuText("a/b", "10,485,760", "4"));
+  EXPECT_EQ(messages().back(), "Menu Answer = q");
+}
+
+TEST_F(Menu, GeneratesTwiceWithTheCurrentSettings) {
+  const RunResult r = run({}, "3\n2\n2\nB\n5\n0\n0\nq");  // the last line has no line end
+  EXPECT_EQ(r.status, 1);
+  const std::string files =
+      kNote + "\rsample_1: 0 / 5 *\rsample_1: 5 / 5 *\rsample_1: 5 / 5 /\rsample_1: 5 / 5  \n" +
+      "\rsample_2: 0 / 5 *\rsample_2: 5 / 5 *\rsample_2: 5 / 5 /\rsample_2: 5 / 5  \n";
+  EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
+                       "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
+                       "5 x 1024^0 = 5" + menu("5", "2") + files + menu("5", "2") + files +
+                       menu("5", "2"));
+  EXPECT_EQ(listDir(work), (std::vector<std::string>{"sample_1", "sample_2"}));
+  EXPECT_EQ(testutil::fs::file_size(work / "sample_2"), 5u);
+  const std::vector<Record> recs = records();
+  int starts = 0;
+  for (const Record& rec : recs) {
+    if (rec.message == "Start: func brimfold") {
+      ++starts;
+      EXPECT_EQ(rec.file, "file_generator.cpp");
+    }
+  }
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(recs.back().message, "Menu Answer = q");
+  EXPECT_EQ(recs.back().file, "menu.cpp");
+}
+
+TEST_F(Menu, GeneratorRefusalsShowTheMenuAgain) {
+  struct Case {
+    const char* input;
+    std::string output;  // what "0" prints, followed by the next menu
+  };
+  const Case kCases[] = {
+      {"2\nB\n-1\n0\nq\n", "ファイルサイズには0以上の値を指定してください\n" + menu("-1", "10")},
+      {"3\n0\n0\nq\n", kNote + menu("10,485,760", "0")},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.input);
+    const RunResult r = run({}, c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(c.output), std::string::npos) << r.out;
+    EXPECT_TRUE(listDir(work).empty());
+  }
+}
+
+}  // namespace
