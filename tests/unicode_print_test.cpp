@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ struct QuoteCase {
   std::string_view input;
   std::string_view quoted;  // without the surrounding quotes
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.name; }
 
 class QuoteTextTest : public testing::TestWithParam<QuoteCase> {};
 
