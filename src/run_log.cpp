@@ -30,7 +30,7 @@ std::string recordHeader(int year, int month, int day, int hour, int minute, int
   return stamp + shortFileName(file) + ":" + std::to_string(line) + ": ";
 }
 
-void writeRecord(std::string_view message, std::source_location where) {
+void writeRecord(std::string_view message, SourceLocation where) {
   const platform::LocalTime t = platform::localTimeNow();
   std::string record = recordHeader(t.year, t.month, t.day, t.hour, t.minute, t.second,
                                     t.microsecond, where.file_name(), where.line());

@@ -6,6 +6,25 @@
 #include <string>
 #include <string_view>
 
+// clang++ before 15 (Debian 12's clang, used for fuzzing and clang-tidy) lacks
+// the builtin behind libstdc++'s std::source_location; there the file and
+// line come from __builtin_FILE and __builtin_LINE, which name the caller in
+// a default argument just the same.
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+struct SourceLocation {
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                          unsigned line = __builtin_LINE()) {
+    return SourceLocation{file, line};
+  }
+  constexpr const char* file_name() const { return file; }
+  constexpr unsigned line() const { return lineNumber; }
+  const char* file;
+  unsigned lineNumber;
+};
+#endif
+
 // Opens (and empties) <home>/.logs/<logName> and makes it the destination,
 // printing "LogPath: <path>" on standard output. Every failure is reported by
 // a record and leaves the destination on standard error.
@@ -14,8 +33,7 @@ void initLogger(const std::string& logName);
 // Writes one record: header "YYYY/MM/DD HH:MM:SS.uuuuuu file:line: ", the
 // message, and a line end unless the message ends with one. The location is
 // the caller's statement. A failed write is not reported.
-void writeRecord(std::string_view message,
-                 std::source_location where = std::source_location::current());
+void writeRecord(std::string_view message, SourceLocation where = SourceLocation::current());
 
 // The record header for a given moment and source location; exposed for tests.
 std::string recordHeader(int year, int month, int day, int hour, int minute, int second,
