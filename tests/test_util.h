@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace testutil {
 
 namespace fs = std::filesystem;
@@ -103,6 +105,9 @@ inline RunResult runProgram(const RunOptions& opt) {
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   result.out = readFile(outPath);
   result.err = readFile(errPath);
+  // The sanitizer build ends the program with this status on any report
+  // (tests/sanitizer_options.cpp); no code path of the program uses it.
+  EXPECT_NE(result.status, 86) << "sanitizer report:\n" << result.err;
   return result;
 }
 
