@@ -1,0 +1,88 @@
+#include "platform_fake.h"
+
+#include "platform.h"
+
+namespace fakeplatform {
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void reset() { state() = State{}; }
+
+}  // namespace fakeplatform
+
+namespace platform {
+
+using fakeplatform::state;
+
+std::vector<std::string> commandLineArgs(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string homeDir(std::string* err) {
+  *err = "$HOME is not defined";
+  return "";
+}
+
+std::string workingDir() { return "/fuzz"; }
+
+PathStatus pathStatus(const std::string&) { return PathStatus::kMissing; }
+
+bool makeDir(const std::string&, int) { return false; }
+
+FileHandle createFile(const std::string& path, int, std::string* err) {
+  FileHandle file;
+  file.path = path;
+  if (state().filesCreated >= fakeplatform::kFileBudget) throw fakeplatform::OverBudget{};
+  if (state().failCreate) {
+    *err = "open " + path + ": permission denied";
+    return file;
+  }
+  file.fd = ++state().filesCreated;
+  return file;
+}
+
+bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err) {
+  if (!file.valid()) {
+    *err = "write " + file.path + ": bad file descriptor";
+    return false;
+  }
+  if (n > static_cast<std::size_t>(fakeplatform::kByteBudget - state().bytesWritten)) {
+    throw fakeplatform::OverBudget{};
+  }
+  if (state().failWrite) {
+    *err = "write " + file.path + ": no space left on device";
+    return false;
+  }
+  // Reading every byte lets AddressSanitizer check the whole range passed in.
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) state().byteSum += bytes[i];
+  state().bytesWritten += static_cast<std::int64_t>(n);
+  return true;
+}
+
+bool closeFile(FileHandle* file, std::string* err) {
+  if (!file->valid()) return true;
+  file->fd = -1;
+  if (state().failClose) {
+    *err = "close " + file->path + ": input/output error";
+    return false;
+  }
+  return true;
+}
+
+void writeStdout(std::string_view text) { state().out += text; }
+
+void writeStderr(std::string_view text) { state().err += text; }
+
+std::ptrdiff_t readStdin(char*, std::size_t) { return 0; }
+
+LocalTime localTimeNow() { return LocalTime{2024, 1, 2, 3, 4, 5, 6}; }
+
+std::int64_t nanosSinceEpoch() { return 1704164645000006000; }
+
+void sleepMillis(int) {}
+
+}  // namespace platform

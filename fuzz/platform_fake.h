@@ -1,0 +1,35 @@
+// An in-memory stand-in for the platform unit, linked into the fuzz targets
+// in place of platform_posix.cpp: the console is two strings, files are
+// counted but never written, the clock stands still and sleeping takes no
+// time. Nothing a fuzz input makes the program do reaches the system.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace fakeplatform {
+
+struct State {
+  std::string out;  // everything written to standard output
+  std::string err;  // everything written to standard error (the records)
+  bool failCreate = false;  // createFile fails
+  bool failWrite = false;   // writeFile fails
+  bool failClose = false;   // closeFile fails
+  int filesCreated = 0;
+  std::int64_t bytesWritten = 0;
+  std::uint64_t byteSum = 0;  // of the bytes written, so that each one is read
+};
+
+// The state of the current input; reset() before each one.
+State& state();
+void reset();
+
+// Thrown by createFile and writeFile once an input asks for more files or
+// bytes than one fuzz run should take (a count of millions typed into the
+// menu would otherwise run for hours). The target discards such an input.
+struct OverBudget {};
+
+inline constexpr int kFileBudget = 64;
+inline constexpr std::int64_t kByteBudget = std::int64_t{1} << 20;
+
+}  // namespace fakeplatform

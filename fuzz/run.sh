@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets into build/fuzz and runs each one in turn:
+#   fuzz/run.sh SECONDS [TARGET...]      (targets: options quote_text ...)
+# Each target starts from its seeds in fuzz/corpus/<target>/, which stay as
+# they are; the inputs it adds go to build/fuzz/corpus/<target>/ and carry
+# over to the next run. A crash, a sanitizer report, a failed property or a
+# hang fails the script; the input is kept as build/fuzz/artifacts/<target>-*.
+# Prints the executions and the coverage of each target.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+. scripts/deps.sh
+ensurePackages clang-14 libclang-rt-14-dev cmake make
+
+seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
+shift
+all=(options quote_text menu_number read_line menu_loop add_comma)
+targets=("${@:-${all[@]}}")
+
+build=build/fuzz
+configure() {
+  cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
+    -DBRIMFOLD_FUZZ=ON -DBUILD_TESTING=OFF &&
+    cmake --build "$build" -j2 --target fuzz_targets
+}
+# Quiet when all is well; the whole output when the build fails.
+configure >/dev/null 2>&1 || configure
+
+mkdir -p "$build/artifacts" "$build/logs"
+printf '%-12s %12s %10s %8s %8s %6s\n' target executions exec/s cov ft corpus
+failed=()
+for t in "${targets[@]}"; do
+  mkdir -p "$build/corpus/$t"
+  log="$build/logs/$t.log"
+  # The first folder takes the new inputs; the seeds are only read.
+  if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$t-" "$build/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1; then
+    failed+=("$t")
+    echo "fuzz_$t found a problem (log: $log):" >&2
+    grep -v -E '^#[0-9]+|^INFO:' "$log" | tail -40 >&2
+    continue
+  fi
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  last=$(grep -E '^#[0-9]+.*cov:' "$log" | tail -1)
+  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  corp=$(sed -n 's/.* corp: \([0-9]*\)\/.*/\1/p' <<<"$last")
+  printf '%-12s %12s %10s %8s %8s %6s\n' "$t" "$execs" "$rate" "$cov" "$ft" "$corp"
+done
+echo "fuzzing: ${SECONDS} s"
+if ((${#failed[@]} > 0)); then
+  echo "fuzzing failed: ${failed[*]}" >&2
+  exit 1
+fi

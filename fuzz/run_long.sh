@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# A longer fuzzing run of every target (or of those named), one at a time:
+#   fuzz/run_long.sh [SECONDS [TARGET...]]      (60 seconds each by default)
+# Prints the executions and the coverage of each target; see fuzz/run.sh.
+set -euo pipefail
+seconds=${1:-60}
+shift || true
+exec "$(dirname "$0")/run.sh" "$seconds" "$@"
