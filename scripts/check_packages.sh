@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the Linux packages (.deb and .tar.gz) in build/pkg, checks what they
+# hold and runs the program from each, and from a `cmake --install` prefix:
+#   scripts/check_packages.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+. scripts/deps.sh
+ensurePackages g++ cmake make dpkg-dev
+
+build=build/pkg
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j2 --target brimfold
+rm -f "$build"/brimfold*.deb "$build"/brimfold*.tar.gz
+(cd "$build" && cpack -G "DEB;TGZ" >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() {
+  echo "package check failed: $*" >&2
+  exit 1
+}
+
+# Runs the program at $1 for two files of 1000 bytes with a fresh HOME and
+# checks the files, the exit status and the log.
+runInstalled() {
+  local program=$1 run="$tmp/run.$RANDOM"
+  mkdir -p "$run/home" "$run/out"
+  HOME="$run/home" "$program" -d "$run/out" -n 2 -s 1000 >"$run/stdout" ||
+    fail "$program exited with status $?"
+  [[ $(ls "$run/out") == $'sample_1\nsample_2' ]] || fail "$program wrote: $(ls "$run/out")"
+  for f in "$run/out"/*; do
+    [[ $(stat -c %s "$f") == 1000 ]] || fail "$f is $(stat -c %s "$f") bytes"
+  done
+  grep -q "^LogPath: $run/home/.logs/brimfold_last.log\$" "$run/stdout" ||
+    fail "$program printed no log path"
+  [[ -s "$run/home/.logs/brimfold_last.log" ]] || fail "$program left no log"
+}
+
+# The same two files in a prefix, whichever way it was made.
+checkPrefix() {
+  local prefix=$1
+  [[ -x "$prefix/bin/brimfold" ]] || fail "no bin/brimfold in $prefix"
+  cmp -s README.md "$prefix/share/doc/brimfold/README.md" ||
+    fail "share/doc/brimfold/README.md missing or different in $prefix"
+  runInstalled "$prefix/bin/brimfold"
+}
+
+cmake --install "$build" --prefix "$tmp/installed" >/dev/null
+checkPrefix "$tmp/installed"
+
+tgz=("$build"/brimfold-*.tar.gz)
+((${#tgz[@]} == 1)) || fail "expected one .tar.gz, found ${tgz[*]}"
+mkdir "$tmp/tgz"
+tar -xzf "${tgz[0]}" -C "$tmp/tgz"
+top=("$tmp/tgz"/*)
+((${#top[@]} == 1)) || fail "the .tar.gz should hold one folder"
+checkPrefix "${top[0]}"
+
+deb=("$build"/brimfold_*.deb)
+((${#deb[@]} == 1)) || fail "expected one .deb, found ${deb[*]}"
+contents=$(dpkg-deb -c "${deb[0]}" | awk '{print $NF}')
+for path in ./usr/bin/brimfold ./usr/share/doc/brimfold/README.md; do
+  grep -qx -- "$path" <<<"$contents" || fail ".deb lacks $path"
+done
+[[ $(dpkg-deb -f "${deb[0]}" Package) == brimfold ]] || fail "wrong Package field"
+[[ -n $(dpkg-deb -f "${deb[0]}" Maintainer) ]] || fail "no Maintainer field"
+depends=$(dpkg-deb -f "${deb[0]}" Depends)
+for lib in libc6 libstdc++6; do
+  grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+dpkg-deb -x "${deb[0]}" "$tmp/deb"
+checkPrefix "$tmp/deb/usr"
+
+echo "packages: $(cd "$build" && ls brimfold*.deb brimfold*.tar.gz | tr '\n' ' ')"
+echo "deb Depends: $depends"
+echo "packages built and checked: ${SECONDS} s"
