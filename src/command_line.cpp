@@ -177,6 +177,8 @@ ParseResult parseOptions(const std::vector<std::string>& words, const Settings& 
     std::int64_t number = 0;
     std::string why;
     if (!parseIntLiteral(value, &number, &why)) {
+      // Once per run, on the way out: not worth appending piece by piece.
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation)
       return fail("invalid value " + quoteText(value) + " for flag -" + name + ": " + why);
     }
     (name == "n" ? result.settings.num : result.settings.size) = number;

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string cleanDir(std::string dir) {
+std::string cleanDir(const std::string& dir) {
   std::string cleaned;
   cleaned.reserve(dir.size());
   for (const char c : dir) {
@@ -112,7 +112,9 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
   for (std::int64_t i = 1; i <= num; ++i) {
     const std::string fileName = sampleFileName(i, num);
     // An empty directory means the working directory, not the root.
-    const std::string filePath = cleanedDir.empty() ? fileName : cleanedDir + "/" + fileName;
+    std::string filePath = cleanedDir;
+    if (!filePath.empty()) filePath += '/';
+    filePath += fileName;
     writeRecord("FilePath: " + filePath);
     std::string err;
     platform::FileHandle file = platform::createFile(filePath, 0666, &err);
