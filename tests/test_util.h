@@ -62,6 +62,7 @@ struct RunOptions {
   std::vector<std::string> env;   // the whole environment, "NAME=value"
   std::string input;              // standard input; empty input is /dev/null-like
   long fileSizeLimit = -1;        // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  std::string program = BRIMFOLD_BIN;  // what is executed
   std::string argv0 = BRIMFOLD_BIN;
   std::function<void()> inChild;  // extra set-up in the child before exec
 };
@@ -96,7 +97,7 @@ inline RunResult runProgram(const RunOptions& opt) {
       setrlimit(RLIMIT_FSIZE, &lim);
     }
     if (opt.inChild) opt.inChild();
-    execve(BRIMFOLD_BIN, argv.data(), envp.data());
+    execve(opt.program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   int raw = 0;

@@ -1,0 +1,102 @@
+// What the program prints and writes to its log, shared by the end-to-end
+// tests on Linux and under Wine: the fixed console texts and a parser for
+// log records.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+namespace testutil {
+
+inline const std::string kNote =
+    "Note: 末尾が'*'の時はランダムデータを作成しています。"
+    "末尾が'/'の時はデータをファイルに書き込んでいます\n";
+
+struct Record {
+  std::string file;
+  int line;
+  std::string message;
+  std::string time;  // "YYYY/MM/DD HH:MM:SS.uuuuuu", local time
+};
+
+// Splits a log into records, checking each header and that its file:line
+// names a statement of ours that writes a record.
+inline std::vector<Record> parseRecords(const std::string& text) {
+  static const std::regex kHeader(
+      R"(^(\d{4})/(\d{2})/(\d{2}) (\d{2}):(\d{2}):(\d{2})\.(\d{6}) ([^ :/]+):([1-9][0-9]*): (.*)$)");
+  std::vector<Record> records;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    EXPECT_NE(end, std::string::npos) << "record without line end: " << text.substr(start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    std::smatch m;
+    if (!std::regex_match(line, m, kHeader)) {
+      ADD_FAILURE() << "bad record: " << line;
+      continue;
+    }
+    EXPECT_GE(std::stoi(m[2]), 1);
+    EXPECT_LE(std::stoi(m[2]), 12);
+    EXPECT_LE(std::stoi(m[4]), 23);
+    Record r{m[8], std::stoi(m[9]), m[10], line.substr(0, 26)};
+    std::istringstream source(readFile(fs::path(BRIMFOLD_SOURCE_DIR) / "src" / r.file));
+    std::string sourceLine;
+    for (int i = 0; i < r.line && std::getline(source, sourceLine); ++i) {
+    }
+    EXPECT_NE(sourceLine.find("writeRecord("), std::string::npos)
+        << r.file << ":" << r.line << " is no logging statement: " << sourceLine;
+    records.push_back(r);
+  }
+  return records;
+}
+
+inline std::vector<std::string> messagesOf(const std::vector<Record>& records) {
+  std::vector<std::string> messages;
+  for (const Record& r : records) messages.push_back(r.message);
+  return messages;
+}
+
+// "file: message" for checking where each record came from.
+inline std::vector<std::string> sourcedMessages(const std::vector<Record>& records) {
+  std::vector<std::string> out;
+  for (const Record& r : records) out.push_back(r.file + ": " + r.message);
+  return out;
+}
+
+inline std::string menuText(const std::string& dir, const std::string& size,
+                            const std::string& num) {
+  return "\n\n----------------------------------------\n"
+         "1) 作成先    : " +
+         dir +
+         "\n"
+         "2) 作成サイズ: " +
+         size +
+         "\n"
+         "3) 作成個数  : " +
+         num +
+         "\n"
+         "\n0) ファイル作成\n"
+         "q) Quit\n"
+         "----------------------------------------\n"
+         "番号を入力してください:";
+}
+
+inline std::string helpFor(const std::string& program, const std::string& dir) {
+  return "Usage of " + program +
+         ":\n"
+         "  -d string\n    \t作成先ディレクトリ (default \"" +
+         dir +
+         "\")\n"
+         "  -n int\n    \tファイルの作成個数 (default 10)\n"
+         "  -s int\n    \tファイルサイズ (default 10485760)\n";
+}
+
+}  // namespace testutil

@@ -1,0 +1,75 @@
+// A program in a real terminal for the tests: tmux runs it, send-keys types
+// the answers and capture-pane reads the screen.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "test_util.h"
+
+namespace testutil {
+
+inline std::string shellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+inline std::string runCommand(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) output.append(buf, n);
+    pclose(pipe);
+  }
+  return output;
+}
+
+inline bool tmuxAvailable() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+// A tmux server of its own, with its socket in a temporary directory, running
+// one shell command in a 120x50 window; the server ends with the object.
+class TmuxSession {
+ public:
+  explicit TmuxSession(const std::string& command)
+      : tmux_("tmux -u -f /dev/null -S " + shellQuote((dir_.path / "tmux.sock").string())) {
+    runCommand("LANG=C.UTF-8 " + tmux_ + " new-session -d -s main -x 120 -y 50 " +
+               shellQuote(command));
+  }
+  ~TmuxSession() { runCommand(tmux_ + " kill-server 2>/dev/null"); }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  std::string screen() const { return runCommand(tmux_ + " capture-pane -p -t main"); }
+
+  // Types the keys as they are, then Enter.
+  void type(const std::string& keys) const {
+    runCommand(tmux_ + " send-keys -t main -l " + shellQuote(keys));
+    runCommand(tmux_ + " send-keys -t main Enter");
+  }
+
+  // Waits until the screen shows text; the program runs at its own pace.
+  bool waitFor(const std::string& text, int seconds = 10) const {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+ private:
+  TempDir dir_;
+  std::string tmux_;
+};
+
+}  // namespace testutil

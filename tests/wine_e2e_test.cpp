@@ -1,0 +1,459 @@
+// Runs the cross-built brimfold.exe under Wine and compares console bytes,
+// log records, files and exit statuses, as the Linux end-to-end tests do.
+// ./test builds the program and prepares Wine, then names both in
+// BRIMFOLD_EXE and BRIMFOLD_WINE.
+//
+// Each run goes through cmd, as it would on Windows: Wine sets USERPROFILE
+// from its prefix for a process started from Linux, but a process started
+// by cmd gets cmd's environment, so "set USERPROFILE=...&brimfold.exe" points
+// the log at a folder of the test's own.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <set>
+
+#include "program_output.h"
+#include "test_util.h"
+#include "tmux_session.h"
+
+namespace {
+
+namespace fs = testutil::fs;
+using fs::path;
+using testutil::helpFor;
+using testutil::kNote;
+using testutil::listDir;
+using testutil::menuText;
+using testutil::messagesOf;
+using testutil::parseRecords;
+using testutil::readFile;
+using testutil::Record;
+using testutil::RunOptions;
+using testutil::RunResult;
+using testutil::sourcedMessages;
+using testutil::TempDir;
+
+// Wine shows the Linux file system as drive Z:.
+std::string winPath(const path& p) {
+  std::string text = "Z:" + p.string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+}
+
+// The same path as the program prints it, with "/" for "\".
+std::string shownPath(const path& p) { return "Z:" + p.string(); }
+
+std::string progress(const std::string& name, const std::string& size) {
+  return "\r" + name + ": 0 / " + size + " *\r" + name + ": " + size + " / " + size + " *\r" +
+         name + ": " + size + " / " + size + " /\r" + name + ": " + size + " / " + size + "  \n";
+}
+
+// The environment of each run: the Wine prefix and the user come from the
+// test's own environment, the rest is fixed.
+std::vector<std::string> wineEnvironment() {
+  std::vector<std::string> env = {
+      "PATH=/usr/bin:/bin",
+      // Wine reads Linux arguments in the locale's character set; in the C
+      // locale a Japanese argument would arrive garbled.
+      "LANG=C.UTF-8",
+      "TZ=Asia/Tokyo",
+      // Wine's own diagnostics would mix with the program's standard error.
+      "WINEDEBUG=-all",
+      "WINEDLLOVERRIDES=mscoree,mshtml=",
+  };
+  for (const char* name : {"HOME", "USER", "WINEPREFIX", "WINESERVER", "XDG_RUNTIME_DIR"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  return env;
+}
+
+// Seconds since 1970 of a record's "YYYY/MM/DD HH:MM:SS", taken as UTC.
+std::int64_t stampSeconds(const std::string& time) {
+  std::tm tm{};
+  std::sscanf(time.c_str(), "%d/%d/%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+              &tm.tm_min, &tm.tm_sec);
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  return timegm(&tm);
+}
+
+std::int64_t tokyoSecondsNow() { return std::time(nullptr) + 9 * 3600; }
+
+// A record of a system failure: the prefix, then Windows' (here Wine's) own
+// wording, on one line, and not the number we fall back to.
+void expectSystemMessage(const std::string& message, const std::string& prefix) {
+  ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+  const std::string text = message.substr(prefix.size());
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.rfind("error ", 0), 0u) << text;
+}
+
+class Wine : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  path exe = tmp.path / "brimfold.exe";
+  path work = tmp.path / "work";
+  path home = tmp.path / "home";
+  std::string wine;
+  std::string userProfile = winPath(home);  // "" leaves it unset
+
+  void SetUp() override {
+    const char* builtExe = std::getenv("BRIMFOLD_EXE");
+    const char* loader = std::getenv("BRIMFOLD_WINE");
+    if (builtExe == nullptr || *builtExe == '\0' || loader == nullptr || *loader == '\0') {
+      GTEST_SKIP() << "BRIMFOLD_EXE and BRIMFOLD_WINE are unset; ./test sets them once "
+                      "brimfold.exe is built and Wine is ready";
+    }
+    wine = loader;
+    // A copy at a path without spaces, which the cmd line can take unquoted.
+    fs::copy_file(builtExe, exe);
+    fs::create_directories(work);
+    fs::create_directories(home);
+  }
+
+  // The words after "wine": cmd sets USERPROFILE and starts the program.
+  std::vector<std::string> cmdLine(const std::vector<std::string>& args) const {
+    std::vector<std::string> words = {"cmd", "/c", "set",
+                                      "USERPROFILE=" + userProfile + "&" + winPath(exe)};
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+  }
+
+  RunResult run(const std::vector<std::string>& args, std::string input = "") {
+    RunOptions opt;
+    opt.program = wine;
+    opt.argv0 = wine;
+    opt.args = cmdLine(args);
+    opt.cwd = work.string();
+    opt.env = wineEnvironment();
+    opt.input = std::move(input);
+    return testutil::runProgram(opt);
+  }
+
+  std::string logPath() const { return shownPath(home) + "/.logs/brimfold_last.log"; }
+  std::string logLine() const { return "LogPath: " + logPath() + "\n"; }
+  std::vector<Record> records() const {
+    return parseRecords(readFile(home / ".logs/brimfold_last.log"));
+  }
+  std::vector<std::string> messages() const { return messagesOf(records()); }
+  std::string menu(const std::string& size = "10,485,760", const std::string& num = "10") const {
+    return menuText(shownPath(work), size, num);
+  }
+};
+
+// ---------------------------------------------------------- options and help
+
+// The default directory is the working directory, which Wine names Z:\...,
+// shown with "/"; cmd passes the program's name on as typed.
+TEST_F(Wine, HelpShowsTheWorkingDirectory) {
+  const RunResult r = run({"-h"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, logLine());
+  EXPECT_EQ(r.err, helpFor(winPath(exe), shownPath(work)));
+  EXPECT_EQ(messages(),
+            (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
+}
+
+TEST_F(Wine, OptionErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case kCases[] = {
+      {{"-x"}, "flag provided but not defined: -x"},
+      // Arrives through the UTF-16 command line, not the ANSI code page.
+      {{"-n", "日本"}, "invalid value \"日本\" for flag -n: parse error"},
+      // Wine quotes the word; the program must take the quotes off again.
+      {{"-s", "1 000"}, "invalid value \"1 000\" for flag -s: parse error"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.error);
+    const RunResult r = run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, logLine());
+    EXPECT_EQ(r.err, std::string(c.error) + "\n" + helpFor(winPath(exe), shownPath(work)));
+    EXPECT_TRUE(listDir(work).empty());
+  }
+}
+
+// ---------------------------------------------------------------- batch mode
+
+TEST_F(Wine, BatchIntoAFolderWithBackslashes) {
+  const path data = tmp.path / "data";
+  fs::create_directories(data);
+  const std::int64_t before = tokyoSecondsNow();
+  const RunResult r = run({"-d", winPath(data), "-n", "2", "-s", "11000000"});
+  const std::int64_t after = tokyoSecondsNow();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  // Redirected output is the UTF-8 bytes as they are, with "\n" line ends.
+  std::string expected = logLine() + kNote;
+  for (const std::string n : {"sample_1", "sample_2"}) {
+    expected += "\r" + n + ": 0 / 11,000,000 *" + "\r" + n + ": 10,485,760 / 11,000,000 *" + "\r" +
+                n + ": 10,485,760 / 11,000,000 /" + "\r" + n + ": 10,485,760 / 11,000,000  " +
+                "\r" + n + ": 11,000,000 / 11,000,000 *" + "\r" + n +
+                ": 11,000,000 / 11,000,000 /" + "\r" + n + ": 11,000,000 / 11,000,000  \n";
+  }
+  EXPECT_EQ(r.out, expected);
+
+  const std::vector<Record> recs = records();
+  EXPECT_EQ(sourcedMessages(recs),
+            (std::vector<std::string>{
+                "run_log.cpp: LogPath: " + logPath(),
+                "run_log.cpp: End: func initLogger",
+                "main.cpp: len(os.Args) = 7",
+                "file_generator.cpp: Start: func brimfold",
+                "file_generator.cpp: dir=" + winPath(data) + ", size=11000000, num=2",
+                "file_generator.cpp: 10485760 1",
+                "file_generator.cpp: 514240",
+                "file_generator.cpp: sample_ 1 sample_%01d",
+                "file_generator.cpp: FilePath: " + shownPath(data) + "/sample_1",
+                "file_generator.cpp: FilePath: " + shownPath(data) + "/sample_2",
+            }));
+  // Local time (Wine takes the zone from TZ), to the microsecond.
+  bool wholeMillis = true;
+  std::string previous;
+  for (const Record& rec : recs) {
+    const std::int64_t at = stampSeconds(rec.time);
+    EXPECT_GE(at, before - 1) << rec.time;
+    EXPECT_LE(at, after + 1) << rec.time;
+    EXPECT_GE(rec.time, previous);
+    previous = rec.time;
+    if (rec.time.substr(23) != "000") wholeMillis = false;
+  }
+  EXPECT_FALSE(wholeMillis) << "the log times stop at milliseconds";
+
+  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
+  std::set<std::string> contents;
+  for (const char* name : {"sample_1", "sample_2"}) {
+    const std::string bytes = readFile(data / name);
+    EXPECT_EQ(bytes.size(), 11000000u) << name;
+    EXPECT_NE(bytes.substr(10485760, 4096), bytes.substr(0, 4096)) << name;
+    contents.insert(bytes);
+  }
+  EXPECT_EQ(contents.size(), 2u);
+  EXPECT_TRUE(listDir(work).empty());
+}
+
+// With a trailing backslash, as PowerShell completes a folder name.
+TEST_F(Wine, JapaneseFolderName) {
+  const path data = tmp.path / "日本語フォルダ";
+  fs::create_directories(data);
+  const RunResult r = run({"-d", winPath(data) + "\\", "-n", "2", "-s", "1000"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            logLine() + kNote + progress("sample_1", "1,000") + progress("sample_2", "1,000"));
+  EXPECT_EQ(fs::file_size(data / "sample_1"), 1000u);
+  EXPECT_EQ(fs::file_size(data / "sample_2"), 1000u);
+  const std::vector<std::string> m = messages();
+  ASSERT_EQ(m.size(), 10u);
+  EXPECT_EQ(m[4], "dir=" + winPath(data) + "\\, size=1000, num=2");
+  EXPECT_EQ(m[9], "FilePath: " + shownPath(data) + "//sample_2");
+}
+
+TEST_F(Wine, FilesThatCannotBeCreated) {
+  const path data = tmp.path / "data";
+  fs::create_directories(data / "sample_2");  // a directory in the way
+  struct Case {
+    path dir;
+    const char* num;
+    std::string lines;       // console bytes after the "Note: " line
+    std::string errorStart;  // the failure record, up to Wine's own wording
+    const char* wording;     // where the program has its own
+  };
+  const Case kCases[] = {
+      {tmp.path / "missing", "1",
+       "'" + shownPath(tmp.path / "missing") + "/sample_1' の作成に失敗しました\n",
+       "Errer: open " + shownPath(tmp.path / "missing") + "/sample_1: ", nullptr},
+      // Windows would say "Access is denied"; the program says what it is.
+      {data, "2",
+       progress("sample_1", "4") + "'" + shownPath(data) + "/sample_2' の作成に失敗しました\n",
+       "Errer: open " + shownPath(data) + "/sample_2: ", "is a directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.dir);
+    const RunResult r = run({"-d", winPath(c.dir), "-n", c.num, "-s", "4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, logLine() + kNote + c.lines);
+    std::vector<Record> errors;
+    for (const Record& rec : records()) {
+      if (rec.message.rfind("Errer: ", 0) == 0) errors.push_back(rec);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].file, "file_generator.cpp");
+    if (c.wording) {
+      EXPECT_EQ(errors[0].message, c.errorStart + c.wording);
+    } else {
+      expectSystemMessage(errors[0].message, c.errorStart);
+    }
+  }
+  EXPECT_EQ(fs::file_size(data / "sample_1"), 4u);
+}
+
+// A full file system, where the test may mount a small tmpfs: Wine's write
+// fails, and the program reports it and goes on with the next file.
+TEST_F(Wine, FullFileSystem) {
+  const path mnt = tmp.path / "small";
+  fs::create_directories(mnt);
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=1m") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  const RunResult r = run({"-d", winPath(mnt), "-n", "2", "-s", "2000000"});
+  const auto used1 = fs::file_size(mnt / "sample_1");
+  const auto used2 = fs::file_size(mnt / "sample_2");
+  umount(mnt.c_str());
+  EXPECT_EQ(r.status, 1);
+  const std::string d = shownPath(mnt);
+  EXPECT_EQ(r.out, logLine() + kNote +
+                       "\rsample_1: 0 / 2,000,000 *\rsample_1: 2,000,000 / 2,000,000 *"
+                       "\rsample_1: 2,000,000 / 2,000,000 /"
+                       "\n'" +
+                       d +
+                       "/sample_1' への書き込みに失敗しました\n"
+                       "\rsample_2: 0 / 2,000,000 *\rsample_2: 2,000,000 / 2,000,000 *"
+                       "\rsample_2: 2,000,000 / 2,000,000 /"
+                       "\n'" +
+                       d + "/sample_2' への書き込みに失敗しました\n");
+  EXPECT_LE(used1, 1048576u);
+  EXPECT_EQ(used2, 0u);
+  const std::vector<std::string> m = messages();
+  ASSERT_EQ(m.size(), 12u);
+  expectSystemMessage(m[9], "Errer: write " + d + "/sample_1: ");
+  expectSystemMessage(m[11], "Errer: write " + d + "/sample_2: ");
+}
+
+// cmd cannot hold an empty variable: "set USERPROFILE=" removes it, which is
+// the same to the program. The log then goes to "/.logs", the root of the
+// current drive on Windows but the Linux root directory under Wine; the test
+// removes what the run leaves there.
+TEST_F(Wine, NoUserProfile) {
+  const path unixLogs = "/.logs";
+  const bool hadLogs = fs::exists(unixLogs);
+  userProfile = "";
+  const RunResult r = run({"-n", "1", "-s", "3"});
+  std::string log;
+  if (!hadLogs) {
+    log = readFile(unixLogs / "brimfold_last.log");
+    std::error_code ec;
+    fs::remove(unixLogs / "brimfold_last.log", ec);
+    fs::remove(unixLogs, ec);
+  }
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(fs::file_size(work / "sample_1"), 3u);
+  const std::vector<Record> onStderr = parseRecords(r.err);
+  ASSERT_FALSE(onStderr.empty());
+  EXPECT_EQ(onStderr[0].file + ": " + onStderr[0].message,
+            "run_log.cpp: Errer: %userprofile% is not defined");
+  if (geteuid() == 0) {
+    EXPECT_EQ(onStderr.size(), 1u);
+    EXPECT_EQ(r.out, "LogPath: /.logs/brimfold_last.log\n" + kNote + progress("sample_1", "3"));
+    if (!hadLogs) {
+      const std::vector<std::string> m = messagesOf(parseRecords(log));
+      ASSERT_EQ(m.size(), 9u);
+      EXPECT_EQ(m[0], "LogPath: /.logs/brimfold_last.log");
+      EXPECT_EQ(m[8], "FilePath: " + shownPath(work) + "/sample_1");
+    }
+  } else {
+    // The root directory is closed to others: the records stay on stderr.
+    ASSERT_GE(onStderr.size(), 2u);
+    expectSystemMessage(onStderr[1].message, "Errer: open /.logs/brimfold_last.log: ");
+    EXPECT_EQ(r.out, kNote + progress("sample_1", "3"));
+  }
+}
+
+// ---------------------------------------------------------------- menu mode
+
+// A script from a file, with the CRLF line ends a Windows editor writes.
+TEST_F(Wine, MenuFromAFile) {
+  const path data = tmp.path / "日本語フォルダ";
+  fs::create_directories(data);
+  const RunResult r = run({}, "3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n" + winPath(data) + "\r\n0\r\nq\r\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  const std::string d = shownPath(data);
+  EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
+                       "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
+                       "1 x 1024^1 = 1,024" + menu("1,024", "2") +
+                       "作成先ディレクトリのパスを入力してください:" + menuText(d, "1,024", "2") +
+                       kNote + progress("sample_1", "1,024") + progress("sample_2", "1,024") +
+                       menuText(d, "1,024", "2"));
+  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
+  EXPECT_EQ(fs::file_size(data / "sample_2"), 1024u);
+  EXPECT_TRUE(listDir(work).empty());
+  const std::vector<Record> recs = records();
+  ASSERT_FALSE(recs.empty());
+  EXPECT_EQ(recs.back().file + ": " + recs.back().message, "menu.cpp: Menu Answer = q");
+}
+
+TEST_F(Wine, EndOfInputEndsTheMenu) {
+  struct Case {
+    const char* input;
+    std::string tail;  // what is shown after the first menu
+  };
+  const Case kCases[] = {
+      {"", ""},
+      {"2\r\nMB\r\n", "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.input);
+    const RunResult r = run({}, c.input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, logLine() + menu() + c.tail);
+  }
+}
+
+// In Wine's console the program writes with WriteConsoleW and reads with
+// ReadConsoleW; tmux gives Wine the terminal its console draws on.
+TEST_F(Wine, MenuInTheConsole) {
+  if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const path data = tmp.path / "日本語フォルダ";
+  fs::create_directories(data);
+  std::string command = "cd " + testutil::shellQuote(work.string()) + " && env";
+  for (const std::string& e : wineEnvironment()) command += " " + testutil::shellQuote(e);
+  command += " " + testutil::shellQuote(wine);
+  for (const std::string& word : cmdLine({})) command += " " + testutil::shellQuote(word);
+  command += "; echo \"exit status $?\"; sleep 600";
+  const testutil::TmuxSession term(command);
+
+  ASSERT_TRUE(term.waitFor("番号を入力してください:", 30)) << term.screen();
+  EXPECT_NE(term.screen().find("1) 作成先    : " + shownPath(work)), std::string::npos)
+      << term.screen();
+
+  term.type("1");
+  ASSERT_TRUE(term.waitFor("作成先ディレクトリのパスを入力してください:")) << term.screen();
+  term.type(winPath(data));
+  ASSERT_TRUE(term.waitFor("1) 作成先    : " + shownPath(data))) << term.screen();
+  term.type("3");
+  ASSERT_TRUE(term.waitFor("作成個数を入力してください:")) << term.screen();
+  term.type("2");
+  ASSERT_TRUE(term.waitFor("3) 作成個数  : 2")) << term.screen();
+  term.type("2");
+  ASSERT_TRUE(term.waitFor("[B/KB/MB/GB/TB]:")) << term.screen();
+  term.type("KB");
+  ASSERT_TRUE(term.waitFor("サイズを入力してください:")) << term.screen();
+  term.type("5");
+  ASSERT_TRUE(term.waitFor("2) 作成サイズ: 5,120")) << term.screen();
+
+  term.type("0");
+  ASSERT_TRUE(term.waitFor("sample_2: 5,120 / 5,120")) << term.screen();
+  // "\r" took each file's line back to its start, so only the last state of
+  // each line is left.
+  const std::string shown = term.screen();
+  EXPECT_NE(shown.find("sample_1: 5,120 / 5,120\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("5,120 *"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("5,120 /\n"), std::string::npos) << shown;
+  EXPECT_EQ(fs::file_size(data / "sample_1"), 5120u);
+  EXPECT_EQ(fs::file_size(data / "sample_2"), 5120u);
+
+  term.type("q");
+  EXPECT_TRUE(term.waitFor("exit status 1")) << term.screen();
+  EXPECT_EQ(messages().back(), "Menu Answer = q");
+}
+
+}  // namespace
