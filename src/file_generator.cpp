@@ -22,8 +22,8 @@ std::string cleanDir(const std::string& dir) {
 // "*" making random data, "/" writing it, " " done with the block.
 void printProgress(const std::string& fileName, const std::string& shown,
                    const std::string& total, const char* tail) {
-  std::string line;
-  line.reserve(fileName.size() + shown.size() + total.size() + 8);
+  static std::string line;  // kept: four prints a file, each would allocate afresh
+  line.clear();
   line += '\r';
   line += fileName;
   line += ": ";

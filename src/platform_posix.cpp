@@ -140,8 +140,16 @@ LocalTime localTimeNow() {
   (void)zoneRead;
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm parts;
-  localtime_r(&ts.tv_sec, &parts);
+  // A record per file makes this hot with many small files. Zone offsets
+  // change only on whole seconds, so the conversion holds for the second.
+  static bool converted = false;
+  static time_t convertedSecond;
+  static tm parts;
+  if (!converted || ts.tv_sec != convertedSecond) {
+    localtime_r(&ts.tv_sec, &parts);
+    convertedSecond = ts.tv_sec;
+    converted = true;
+  }
   return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
                    parts.tm_min,         parts.tm_sec,      static_cast<int>(ts.tv_nsec / 1000)};
 }

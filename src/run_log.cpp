@@ -1,16 +1,63 @@
 #include "run_log.h"
 
-#include <cstdio>
-
 #include "platform.h"
 
 namespace {
 
 platform::FileHandle logFile;  // invalid until initLogger opens it
 
-std::string shortFileName(std::string_view path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+std::string_view shortFileName(std::string_view path) {
+  std::size_t start = path.size();
+  while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') --start;
+  return path.substr(start);
+}
+
+// Writes value in decimal at p, zero-padded to width characters after the
+// sign as printf's "%0*lld" does; returns the end.
+char* putPadded(char* p, long long value, int width) {
+  char digits[20];
+  int n = 0;
+  // Negated unsigned, so that the smallest value has a magnitude too.
+  const auto bits = static_cast<unsigned long long>(value);
+  unsigned long long magnitude = value < 0 ? 0 - bits : bits;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (value < 0) {
+    *p++ = '-';
+    --width;
+  }
+  for (; width > n; --width) *p++ = '0';
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+// There is a record per file, and with small files snprintf and the pieces
+// of text it left to join took longer than making the file's data.
+void appendRecordHeader(std::string& out, int year, int month, int day, int hour, int minute,
+                        int second, int microsecond, std::string_view file, unsigned line) {
+  char stamp[96];  // seven fields of at most 11 characters and their separators
+  char* p = stamp;
+  const auto field = [&p](int value, int width, char separator) {
+    p = putPadded(p, value, width);
+    *p++ = separator;
+  };
+  field(year, 4, '/');
+  field(month, 2, '/');
+  field(day, 2, ' ');
+  field(hour, 2, ':');
+  field(minute, 2, ':');
+  field(second, 2, '.');
+  field(microsecond, 6, ' ');
+  out.append(stamp, p);
+  out += shortFileName(file);
+  p = stamp;
+  *p++ = ':';
+  p = putPadded(p, line, 1);
+  *p++ = ':';
+  *p++ = ' ';
+  out.append(stamp, p);
 }
 
 std::string replaceBackslashes(std::string text) {
@@ -24,16 +71,17 @@ std::string replaceBackslashes(std::string text) {
 
 std::string recordHeader(int year, int month, int day, int hour, int minute, int second,
                          int microsecond, std::string_view file, unsigned line) {
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%06d ", year, month, day,
-                hour, minute, second, microsecond);
-  return stamp + shortFileName(file) + ":" + std::to_string(line) + ": ";
+  std::string header;
+  appendRecordHeader(header, year, month, day, hour, minute, second, microsecond, file, line);
+  return header;
 }
 
 void writeRecord(std::string_view message, SourceLocation where) {
   const platform::LocalTime t = platform::localTimeNow();
-  std::string record = recordHeader(t.year, t.month, t.day, t.hour, t.minute, t.second,
-                                    t.microsecond, where.file_name(), where.line());
+  static std::string record;  // kept, so that a record is no allocation
+  record.clear();
+  appendRecordHeader(record, t.year, t.month, t.day, t.hour, t.minute, t.second, t.microsecond,
+                     where.file_name(), where.line());
   record += message;
   if (record.empty() || record.back() != '\n') record += '\n';
   if (logFile.valid()) {

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Whole-program speed of brimfold against a floor measured in the same run:
+#   bench/run.sh
+# Builds the release binary (build/bench), the write floor
+# (bench/write_floor.cpp: the same files and write calls from a buffer filled
+# once) and prints a table of ratios and goals. Runs alternate between the
+# programs compared, in turn-about order, with the target folder emptied
+# before every run; each figure is the median of RUNS runs (default 7).
+# The machine is usually shared, so read the load averages printed with it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+. scripts/deps.sh
+ensurePackages g++ cmake make fio openssl time bc
+
+runs=${RUNS:-7}
+((runs >= 5)) || { echo "RUNS must be 5 or more" >&2; exit 2; }
+mib=$((1024 * 1024))
+build=$root/build/bench
+loadStart=$(cut -d' ' -f1-3 /proc/loadavg)
+
+echo "== building (Release, $build)" >&2
+{
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
+    cmake --build "$build" -j2 --target brimfold &&
+    g++ -std=c++20 -O2 -Wall -Wextra -o "$build/write_floor" bench/write_floor.cpp &&
+    g++ -std=c++20 -O2 -Wall -Wextra -I src -x c++ -o "$build/fill_path" - -x none "$build/libbrimfold_core.a" <<'EOF'
+#include <cstdio>
+#include "random_fill.h"
+int main() { std::puts(randomFillPath()); }
+EOF
+} >"$build/bench_build.log" 2>&1 || { cat "$build/bench_build.log" >&2; exit 1; }
+brim=$build/brimfold
+floor=$build/write_floor
+fillPath=$("$build/fill_path")
+
+scratch=$(mktemp -d /dev/shm/brimfold_bench.XXXXXX)
+fakeHome=$(mktemp -d)
+diskScratch=""
+cleanup() {
+  rm -rf "$scratch" "$fakeHome"
+  [[ -z $diskScratch ]] || rm -rf "$diskScratch"
+}
+trap cleanup EXIT
+out=$scratch/out
+mkdir -p "$out"
+
+# "wall cpu": the seconds one run of the command took, and the CPU seconds
+# (user and system) it used, after emptying the target folder. The command's
+# stdout is dropped. The CPU time comes from the builtin "times", taken in
+# this shell before and after. Runs in a subshell of its own, so a failure is
+# left as a mark for the caller to find.
+timeRun() {
+  rm -rf "$out" && mkdir "$out"
+  local start end
+  times >"$scratch/times0"
+  start=$EPOCHREALTIME
+  if ! "$@" >/dev/null; then
+    echo "failed: $*" >&2
+    touch "$scratch/failed"
+  fi
+  end=$EPOCHREALTIME
+  times >"$scratch/times1"
+  awk -v wall="$(echo "$end - $start" | bc -l)" '
+    function seconds(t, parts) { split(t, parts, /[ms]/); return parts[1] * 60 + parts[2] }
+    FNR == 2 { used[FILENAME] = seconds($1) + seconds($2) }
+    END { printf "%s %.6f\n", wall, used[ARGV[2]] - used[ARGV[1]] }' "$scratch/times0" "$scratch/times1"
+}
+
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {
+    if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+ratio() { echo "scale=6; $1 / $2" | bc -l | awk '{printf "%.3f", $1}'; }
+
+runBrimfold() { HOME=$fakeHome "$brim" -d "$out" -n "$1" -s "$2"; }
+runFloor() { "$floor" "$out" "$1" "$2"; }
+# The floor making brimfold's console and log calls too (stdout to /dev/null
+# like brimfold's); only for reading where the remaining time goes.
+runFloorTalking() { "$floor" "$out" "$1" "$2" "$fakeHome/floor.log"; }
+
+# Sets med[name] to the median seconds and cpuMed[name] to the median CPU
+# seconds of each named function, called with N and SIZE in alternating order.
+declare -A med=() cpuMed=()
+alternate() {
+  local n=$1 s=$2
+  shift 2
+  local names=("$@") k i j name wall used
+  local -A walls=() cpus=()
+  for ((k = 0; k < runs; ++k)); do
+    for ((i = 0; i < ${#names[@]}; ++i)); do
+      # Round k starts with program k, so each one takes every place in turn.
+      j=$(((i + k) % ${#names[@]}))
+      read -r wall used < <(timeRun "${names[j]}" "$n" "$s")
+      walls[${names[j]}]+="$wall "
+      cpus[${names[j]}]+="$used "
+    done
+  done
+  [[ ! -e $scratch/failed ]] || exit 1
+  med=()
+  cpuMed=()
+  for name in "${names[@]}"; do
+    # shellcheck disable=SC2086
+    med[$name]=$(median ${walls[$name]})
+    # shellcheck disable=SC2086
+    cpuMed[$name]=$(median ${cpus[$name]})
+  done
+}
+
+rows=()
+addRow() { rows+=("| $1 | $2 | $3 | $4 | $5 | $6 |"); }
+verdict() { awk -v v="$1" -v g="$2" -v dir="$3" 'BEGIN {
+  ok = (dir == "le") ? v <= g : v > g; print ok ? "PASS" : "FAIL" }'; }
+seconds() { awk -v v="$1" 'BEGIN {printf "%.3f s", v}'; }
+# A row comparing the median times of functions a and b: wall ratio a / b
+# against the goal ("le" or "gt" the limit), CPU-time ratio for information.
+timedRow() {
+  local work=$1 what=$2 a=$3 b=$4 dir=$5 limit=$6 goal=$7 r
+  r=$(ratio "${med[$a]}" "${med[$b]}")
+  addRow "$work" "$what: $(seconds "${med[$a]}") / $(seconds "${med[$b]}")" "$r" "$goal" \
+    "$([[ $dir == info ]] && echo - || verdict "$r" "$limit" "$dir")" "$(ratio "${cpuMed[$a]}" "${cpuMed[$b]}")"
+}
+
+echo "== 1. 10 files of 100 MiB on tmpfs ($runs runs each)" >&2
+alternate 10 $((100 * mib)) runBrimfold runFloor
+timedRow "1. 10 x 100 MiB, tmpfs" "brimfold / write floor" runBrimfold runFloor le 1.15 "<= 1.15"
+
+echo "== 2. 10,000 files of 4 KiB on tmpfs ($runs runs each)" >&2
+alternate 10000 4096 runBrimfold runFloor runFloorTalking
+timedRow "2. 10,000 x 4 KiB, tmpfs" "brimfold / write floor" runBrimfold runFloor le 1.30 "<= 1.30"
+timedRow "2b. same" "brimfold / floor making the same console and log writes" \
+  runBrimfold runFloorTalking info "" "(info)"
+
+echo "== 3. one file of 2 GiB: peak resident memory" >&2
+need=$((3 * 1024 * mib))  # the file plus room to spare
+bigDir=""
+if (($(df --output=avail -B1 /dev/shm | tail -1) > need)) &&
+  (($(awk '/MemAvailable/ {printf "%.0f", $2 * 1024}' /proc/meminfo) > need)); then
+  bigDir=$scratch/big
+  where=tmpfs
+else
+  diskScratch=$(mktemp -d "$build/bench_big.XXXXXX")
+  if (($(df --output=avail -B1 "$diskScratch" | tail -1) > need)); then
+    bigDir=$diskScratch
+    where=disk
+  fi
+fi
+if [[ -n $bigDir ]]; then
+  peak=0
+  for ((k = 0; k < 3; ++k)); do
+    rm -rf "$bigDir" && mkdir -p "$bigDir"
+    HOME=$fakeHome /usr/bin/time -f %M -o "$scratch/rss" "$brim" -d "$bigDir" -n 1 -s $((2048 * mib)) >/dev/null
+    kib=$(tail -1 "$scratch/rss")
+    ((kib > peak)) && peak=$kib
+  done
+  rm -rf "$bigDir"
+  r=$(awk -v k="$peak" 'BEGIN {printf "%.1f", k / 1024}')
+  addRow "3. 1 x 2 GiB, $where" "peak resident memory of brimfold, MiB (largest of 3 runs)" "$r" "<= 24" "$(verdict "$r" 24 le)" "-"
+else
+  addRow "3. 1 x 2 GiB" "peak resident memory of brimfold, MiB" "-" "<= 24" "SKIP (no 3 GiB free)" "-"
+fi
+
+echo "== 4. 10 files of 100 MiB on tmpfs, other tools ($runs runs each)" >&2
+runOpenssl() { for ((f = 1; f <= $1; ++f)); do openssl rand -out "$out/f$f" "$2"; done; }
+runUrandom() { for ((f = 1; f <= $1; ++f)); do head -c "$2" /dev/urandom >"$out/f$f"; done; }
+# Files written one after the other with 10 MiB writes of freshly made random
+# bytes, no preallocation: as close as fio comes to what brimfold does.
+runFio() {
+  fio --name=w --directory="$out" --rw=write --bs=10M --size=$(($1 * $2)) --nrfiles="$1" \
+    --numjobs=1 --refill_buffers --file_service_type=sequential --fallocate=none \
+    --ioengine=psync --output=/dev/null
+}
+alternate 10 $((100 * mib)) runBrimfold runOpenssl runUrandom runFio
+timedRow "4. 10 x 100 MiB, tmpfs" "openssl rand / brimfold" runOpenssl runBrimfold gt 1 "> 1"
+timedRow "4. same" "head -c /dev/urandom / brimfold" runUrandom runBrimfold gt 1 "> 1"
+timedRow "4. same" "fio --refill_buffers / brimfold" runFio runBrimfold gt 1 "> 1"
+
+loadEnd=$(cut -d' ' -f1-3 /proc/loadavg)
+cpuModel=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
+echo
+echo "brimfold $(git -C "$root" describe --always --dirty 2>/dev/null || echo '?'), fill path $fillPath, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "machine: $cpuModel, $(nproc) cores, Linux $(uname -r); load average at start $loadStart, at end $loadEnd"
+echo "times: medians of $runs whole-process runs each, alternating; the goal is on the wall-time ratio"
+echo
+echo "| work | measure | value | goal | result | CPU-time ratio |"
+echo "|---|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"

@@ -1,0 +1,90 @@
+#include "run_log.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "platform.h"
+
+namespace {
+
+TEST(RecordHeader, Layout) {
+  struct Case {
+    int year, month, day, hour, minute, second, microsecond;
+    const char* file;
+    unsigned line;
+    const char* header;
+  };
+  const Case kCases[] = {
+      {2026, 12, 15, 6, 20, 37, 814048, "src/run_log.cpp", 66,
+       "2026/12/15 06:20:37.814048 run_log.cpp:66: "},
+      {2026, 1, 2, 0, 0, 0, 0, "/work/main/src/main.cpp", 1,
+       "2026/01/02 00:00:00.000000 main.cpp:1: "},
+      {1999, 10, 31, 23, 59, 59, 999999, "C:\\src\\menu.cpp", 123456,
+       "1999/10/31 23:59:59.999999 menu.cpp:123456: "},
+      {987, 9, 9, 9, 9, 9, 5, "file_generator.cpp", 0,
+       "0987/09/09 09:09:09.000005 file_generator.cpp:0: "},
+      {12345, 1, 1, 1, 1, 1, 1, "a/b\\c.cpp", UINT_MAX,
+       "12345/01/01 01:01:01.000001 c.cpp:4294967295: "},
+      {2026, 3, 4, 5, 6, 7, 80, "dir/", 9, "2026/03/04 05:06:07.000080 :9: "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.header);
+    EXPECT_EQ(recordHeader(c.year, c.month, c.day, c.hour, c.minute, c.second, c.microsecond,
+                           c.file, c.line),
+              c.header);
+  }
+}
+
+// The fields are zero-padded as printf's "%0Nd" pads them, signs included,
+// whatever values come in.
+TEST(RecordHeader, NumbersAsPrintfPadsThem) {
+  const int kValues[] = {INT_MIN, INT_MIN + 1, -123456, -1000,  -10,     -9,     -1,
+                         0,       1,           9,       10,     99,      100,    999,
+                         1000,    9999,        10000,   999999, 1000000, INT_MAX};
+  for (const int v : kValues) {
+    SCOPED_TRACE(v);
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "%04d/%02d/%02d %02d:%02d:%02d.%06d x.cpp:7: ", v, v,
+                  v, v, v, v, v);
+    EXPECT_EQ(recordHeader(v, v, v, v, v, v, v, "x.cpp", 7), expected);
+  }
+}
+
+int microsecondsOf(const timespec& ts) { return static_cast<int>(ts.tv_nsec / 1000); }
+
+bool sameMoment(const platform::LocalTime& t, const timespec& ts) {
+  tm parts;
+  localtime_r(&ts.tv_sec, &parts);
+  return t.year == parts.tm_year + 1900 && t.month == parts.tm_mon + 1 && t.day == parts.tm_mday &&
+         t.hour == parts.tm_hour && t.minute == parts.tm_min && t.second == parts.tm_sec;
+}
+
+// Record times must move on with the clock: sampled until a while after the
+// second has changed, each reading lies between the clock just before and
+// just after it.
+TEST(LocalTimeNow, FollowsTheClockAcrossASecond) {
+  timespec start;
+  clock_gettime(CLOCK_REALTIME, &start);
+  int samplesInNextSecond = 0;
+  while (samplesInNextSecond < 1000) {
+    timespec before, after;
+    clock_gettime(CLOCK_REALTIME, &before);
+    const platform::LocalTime t = platform::localTimeNow();
+    clock_gettime(CLOCK_REALTIME, &after);
+    if (before.tv_sec == after.tv_sec) {
+      ASSERT_TRUE(sameMoment(t, before))
+          << t.hour << ":" << t.minute << ":" << t.second << " at " << before.tv_sec;
+      ASSERT_GE(t.microsecond, microsecondsOf(before));
+      ASSERT_LE(t.microsecond, microsecondsOf(after));
+      if (before.tv_sec != start.tv_sec) ++samplesInNextSecond;
+    } else {
+      ASSERT_TRUE(sameMoment(t, before) || sameMoment(t, after));
+    }
+  }
+}
+
+}  // namespace
