@@ -50,14 +50,11 @@ int main(int argc, char** argv) {
   std::printf("default random fill path: %s\n", best.c_str());
   for (const char* path : {"avx512", "avx2", "portable"}) {
     if (!setRandomFillPath(path)) continue;
-    benchmark::RegisterBenchmark((std::string("fillRandom/") + path).c_str(),
-                                 fillWithPath, path)
+    benchmark::RegisterBenchmark((std::string("fillRandom/") + path).c_str(), fillWithPath, path)
         ->Arg(blockBytes)
         ->Arg(4096);
   }
-  benchmark::RegisterBenchmark("memset", fillWithMemset)
-      ->Arg(blockBytes)
-      ->Arg(4096);
+  benchmark::RegisterBenchmark("memset", fillWithMemset)->Arg(blockBytes)->Arg(4096);
   setRandomFillPath(best.c_str());
 
   benchmark::Initialize(&argc, argv);

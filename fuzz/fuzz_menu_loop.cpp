@@ -97,9 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected e = expectedFor(lines);
   // Typed text is echoed, but never with a line end inside, so the prompt
   // after the menu's closing rule cannot be forged.
-  FUZZ_CHECK(countOf(fake.out, "----------------------------------------\n番号を入力してください:") ==
-                 e.menus,
-             seen + " menus " + std::to_string(e.menus) + "\n" + fake.out);
+  FUZZ_CHECK(
+      countOf(fake.out, "----------------------------------------\n番号を入力してください:") ==
+          e.menus,
+      seen + " menus " + std::to_string(e.menus) + "\n" + fake.out);
   // Every record is one line under the fixed clock's header; typed text
   // comes only after the source location, so the generator's own start
   // records can be told apart.

@@ -56,9 +56,9 @@ void checkError(const std::vector<std::string>& words, const std::string& error)
     FUZZ_CHECK(startsWith(word, "---") || startsWith(word, "-=") || startsWith(word, "--="), seen);
   } else if (startsWith(error, kUndefined)) {
     const std::string name = error.substr(kUndefined.size());
-    FUZZ_CHECK(!name.empty() && name != "d" && name != "n" && name != "s" && name != "h" &&
-                   name != "help",
-               seen);
+    FUZZ_CHECK(
+        !name.empty() && name != "d" && name != "n" && name != "s" && name != "h" && name != "help",
+        seen);
     FUZZ_CHECK(name.find('=') == std::string::npos, seen);
     bool given = false;
     for (const std::string& w : words) {
@@ -139,9 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checkRun(r.settings);
       checkHelp(program, r.settings);
       break;
-    case ParseOutcome::kHelp:
-      FUZZ_CHECK(r.error.empty(), r.error);
-      break;
+    case ParseOutcome::kHelp: FUZZ_CHECK(r.error.empty(), r.error); break;
     case ParseOutcome::kError:
       FUZZ_CHECK(!words.empty(), shown(r.error));
       checkError(words, r.error);

@@ -12,14 +12,14 @@
 
 // Stops the run with the failed property and the offending value; libFuzzer
 // saves the input as a crash.
-#define FUZZ_CHECK(cond, shown)                                                              \
-  do {                                                                                       \
-    if (!(cond)) {                                                                           \
-      const std::string fuzzShown_ = (shown);                                                \
-      std::fprintf(stderr, "%s:%d: property failed: %s\n  with: %s\n", __FILE__, __LINE__, \
-                   #cond, fuzzShown_.c_str());                                               \
-      std::abort();                                                                          \
-    }                                                                                        \
+#define FUZZ_CHECK(cond, shown)                                                                   \
+  do {                                                                                            \
+    if (!(cond)) {                                                                                \
+      const std::string fuzzShown_ = (shown);                                                     \
+      std::fprintf(stderr, "%s:%d: property failed: %s\n  with: %s\n", __FILE__, __LINE__, #cond, \
+                   fuzzShown_.c_str());                                                           \
+      std::abort();                                                                               \
+    }                                                                                             \
   } while (0)
 
 namespace fuzzutil {
@@ -157,8 +157,7 @@ inline bool unquote(std::string_view q, std::string* out) {
         if (value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff)) return false;
         appendUtf8(out, value);
         break;
-      default:
-        return false;
+      default: return false;
     }
   }
   return true;

@@ -10,8 +10,8 @@
 namespace fakeplatform {
 
 struct State {
-  std::string out;  // everything written to standard output
-  std::string err;  // everything written to standard error (the records)
+  std::string out;          // everything written to standard output
+  std::string err;          // everything written to standard error (the records)
   bool failCreate = false;  // createFile fails
   bool failWrite = false;   // writeFile fails
   bool failClose = false;   // closeFile fails

@@ -128,7 +128,8 @@ bool parseIntLiteral(std::string_view text, std::int64_t* value, std::string* wh
     *why = "value out of range";
     return false;
   }
-  *value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  *value =
+      negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
   return true;
 }
 

@@ -20,8 +20,8 @@ std::string cleanDir(const std::string& dir) {
 
 // One print of the progress line; the mark tells what is going on:
 // "*" making random data, "/" writing it, " " done with the block.
-void printProgress(const std::string& fileName, const std::string& shown,
-                   const std::string& total, const char* tail) {
+void printProgress(const std::string& fileName, const std::string& shown, const std::string& total,
+                   const char* tail) {
   static std::string line;  // kept: four prints a file, each would allocate afresh
   line.clear();
   line += '\r';
@@ -56,8 +56,8 @@ bool writeBlock(platform::FileHandle* file, std::uint8_t* buf, std::int64_t n,
 
 std::string addComma(std::int64_t value) {
   // The magnitude of the smallest value does not fit a signed integer.
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   const std::string digits = std::to_string(magnitude);
   std::string grouped;
   grouped.reserve(digits.size() + digits.size() / 3 + 1);

@@ -32,6 +32,8 @@ std::string cleanPath(const std::string& typed) {
 }
 
 void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
+  // One line of source per line on the screen.
+  // clang-format off
   platform::writeStdout(
       "\n\n----------------------------------------\n"
       "1) 作成先    : " + dir + "\n"
@@ -41,6 +43,7 @@ void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
       "q) Quit\n"
       "----------------------------------------\n"
       "番号を入力してください:");
+  // clang-format on
 }
 
 // The size dialogue; false when the input ended.
@@ -65,8 +68,7 @@ bool askSize(LineReader* reader, std::int64_t* size) {
     return true;
   }
   *size = product;
-  platform::writeStdout(addComma(s) + " x 1024^" + std::to_string(exp) + " = " +
-                        addComma(*size));
+  platform::writeStdout(addComma(s) + " x 1024^" + std::to_string(exp) + " = " + addComma(*size));
   return true;
 }
 

@@ -47,8 +47,7 @@ FileHandle createFile(const std::string& path, int mode, std::string* err);
 
 // Writes all n bytes, going on after short writes. On failure returns false
 // and fills err with "write <path>: <system message>".
-bool writeFile(const FileHandle& file, const void* data, std::size_t n,
-               std::string* err);
+bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err);
 
 // Closes the file. On failure returns false and fills err with
 // "close <path>: <system message>".

@@ -21,7 +21,8 @@ namespace {
 std::string systemMessage(int err) {
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
   std::string msg = cLocale ? strerror_l(err, cLocale) : std::strerror(err);
-  if (!msg.empty() && msg[0] >= 'A' && msg[0] <= 'Z') msg[0] = static_cast<char>(msg[0] - 'A' + 'a');
+  if (!msg.empty() && msg[0] >= 'A' && msg[0] <= 'Z')
+    msg[0] = static_cast<char>(msg[0] - 'A' + 'a');
   return msg;
 }
 
@@ -93,7 +94,8 @@ bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::str
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
     // Linux moves at most about 2 GiB per call; larger buffers go on in turns.
-    const std::size_t chunk = n < static_cast<std::size_t>(INT_MAX) ? n : static_cast<std::size_t>(INT_MAX);
+    const std::size_t chunk =
+        n < static_cast<std::size_t>(INT_MAX) ? n : static_cast<std::size_t>(INT_MAX);
     const ssize_t written = ::write(static_cast<int>(file.fd), p, chunk);
     if (written < 0) {
       if (errno == EINTR) continue;
@@ -150,8 +152,9 @@ LocalTime localTimeNow() {
     convertedSecond = ts.tv_sec;
     converted = true;
   }
+  const int microsecond = static_cast<int>(ts.tv_nsec / 1000);
   return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-                   parts.tm_min,         parts.tm_sec,      static_cast<int>(ts.tv_nsec / 1000)};
+                   parts.tm_min,         parts.tm_sec,     microsecond};
 }
 
 std::int64_t nanosSinceEpoch() {

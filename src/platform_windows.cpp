@@ -13,6 +13,7 @@
 #define _WIN32_WINNT 0x0602
 #endif
 #include <windows.h>
+// shellapi.h needs the declarations of windows.h.
 #include <shellapi.h>
 
 #include <algorithm>
@@ -37,12 +38,10 @@ std::wstring toWide(std::string_view utf8) {
 std::string toUtf8(const wchar_t* text, std::size_t len) {
   if (len == 0) return {};
   const int inLen = static_cast<int>(std::min<std::size_t>(len, INT_MAX));
-  const int outLen =
-      WideCharToMultiByte(CP_UTF8, 0, text, inLen, nullptr, 0, nullptr, nullptr);
+  const int outLen = WideCharToMultiByte(CP_UTF8, 0, text, inLen, nullptr, 0, nullptr, nullptr);
   if (outLen <= 0) return {};
   std::string utf8(static_cast<std::size_t>(outLen), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, inLen, utf8.data(), outLen, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text, inLen, utf8.data(), outLen, nullptr, nullptr);
   return utf8;
 }
 
@@ -53,18 +52,17 @@ std::string toUtf8(const std::wstring& text) { return toUtf8(text.data(), text.s
 std::string systemMessage(DWORD code) {
   wchar_t* buf = nullptr;
   const DWORD len = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-      reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&buf), 0,
+      nullptr);
   if (len == 0 || buf == nullptr) {
     if (buf != nullptr) LocalFree(buf);
     return "error " + std::to_string(code);
   }
   std::wstring text(buf, len);
   LocalFree(buf);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' ||
-                           text.back() == L' ' || text.back() == L'\t')) {
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
+                           text.back() == L'\t')) {
     text.pop_back();
   }
   return toUtf8(text);
@@ -95,8 +93,7 @@ void writeStream(DWORD which, std::string_view text) {
       std::size_t len = std::min(kPiece, wide.size() - pos);
       if (pos + len < wide.size() && isHighSurrogate(wide[pos + len - 1])) --len;
       DWORD written = 0;
-      if (!WriteConsoleW(h, wide.data() + pos, static_cast<DWORD>(len), &written,
-                         nullptr) ||
+      if (!WriteConsoleW(h, wide.data() + pos, static_cast<DWORD>(len), &written, nullptr) ||
           written == 0) {
         return;
       }
@@ -214,8 +211,8 @@ std::vector<std::string> commandLineArgs(int argc, char** argv) {
 std::string homeDir(std::string* err) {
   std::wstring value(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD len = GetEnvironmentVariableW(L"USERPROFILE", value.data(),
-                                              static_cast<DWORD>(value.size()));
+    const DWORD len =
+        GetEnvironmentVariableW(L"USERPROFILE", value.data(), static_cast<DWORD>(value.size()));
     if (len == 0) break;
     if (len < value.size()) {
       value.resize(len);
@@ -246,14 +243,11 @@ PathStatus pathStatus(const std::string& path) {
     switch (GetLastError()) {
       case ERROR_FILE_NOT_FOUND:
       case ERROR_PATH_NOT_FOUND:
-      case ERROR_BAD_NETPATH:
-        return PathStatus::kMissing;
-      default:
-        return PathStatus::kUnknown;
+      case ERROR_BAD_NETPATH: return PathStatus::kMissing;
+      default: return PathStatus::kUnknown;
     }
   }
-  return (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathStatus::kDirectory
-                                                 : PathStatus::kOther;
+  return (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathStatus::kDirectory : PathStatus::kOther;
 }
 
 bool makeDir(const std::string& path, int /*mode*/) {
@@ -264,9 +258,9 @@ FileHandle createFile(const std::string& path, int /*mode*/, std::string* err) {
   // POSIX permission bits have no counterpart here; the files are always
   // created writable, which is what every mode the program passes asks for.
   const std::wstring wide = toWide(path);
-  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   FileHandle file;
   file.path = path;
   if (h == INVALID_HANDLE_VALUE) {
@@ -277,8 +271,7 @@ FileHandle createFile(const std::string& path, int /*mode*/, std::string* err) {
       const DWORD attrs = GetFileAttributesW(wide.c_str());
       const bool isDir =
           attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      *err = "open " + path + ": " + (isDir ? std::string("is a directory")
-                                            : systemMessage(code));
+      *err = "open " + path + ": " + (isDir ? std::string("is a directory") : systemMessage(code));
     }
     return file;
   }
@@ -286,8 +279,7 @@ FileHandle createFile(const std::string& path, int /*mode*/, std::string* err) {
   return file;
 }
 
-bool writeFile(const FileHandle& file, const void* data, std::size_t n,
-               std::string* err) {
+bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
     // WriteFile takes a 32-bit count; stay well below it.
@@ -343,15 +335,18 @@ LocalTime localTimeNow() {
   if (!FileTimeToSystemTime(&now, &utc) ||
       !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
     GetLocalTime(&local);
-    return {local.wYear,   local.wMonth,  local.wDay,
-            local.wHour,   local.wMinute, local.wSecond,
+    return {local.wYear,
+            local.wMonth,
+            local.wDay,
+            local.wHour,
+            local.wMinute,
+            local.wSecond,
             local.wMilliseconds * 1000};
   }
   // Time zone offsets are whole minutes, so the fraction of the second is
   // the same in UTC and local time.
   const int micros = static_cast<int>((fileTimeTicks(now) % kTicksPerSecond) / 10);
-  return {local.wYear, local.wMonth,  local.wDay, local.wHour,
-          local.wMinute, local.wSecond, micros};
+  return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond, micros};
 }
 
 std::int64_t nanosSinceEpoch() {

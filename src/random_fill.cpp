@@ -1,8 +1,8 @@
 #include "random_fill.h"
 
 #include <cstring>
-#include <iterator>
 #include <immintrin.h>
+#include <iterator>
 
 namespace {
 
@@ -40,9 +40,7 @@ constexpr LaneState seededState(std::uint64_t seed) {
 
 constinit LaneState state = seededState(0);
 
-inline std::uint64_t rotl(std::uint64_t x, int k) {
-  return (x << k) | (x >> (64 - k));
-}
+inline std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 // Kept in plain loops over the lanes so the compiler can vectorise it with
 // whatever the baseline target offers (SSE2 on x86-64).
@@ -79,18 +77,16 @@ void generatePortable(std::uint8_t* out, std::size_t steps) {
 }
 
 template <int k>
-__attribute__((target("avx2"), always_inline)) inline __m256i rotlAvx2(
-    __m256i x) {
+__attribute__((target("avx2"), always_inline)) inline __m256i rotlAvx2(__m256i x) {
   return _mm256_or_si256(_mm256_slli_epi64(x, k), _mm256_srli_epi64(x, 64 - k));
 }
 
 // One xoshiro256++ step of four lanes. Always inlined: on 64-bit Windows
 // the stack is only 16-byte aligned, and a ymm value passed through memory
 // could be accessed with an aligned move.
-__attribute__((target("avx2"), always_inline)) inline __m256i stepAvx2(
-    __m256i& s0, __m256i& s1, __m256i& s2, __m256i& s3) {
-  const __m256i result =
-      _mm256_add_epi64(rotlAvx2<23>(_mm256_add_epi64(s0, s3)), s0);
+__attribute__((target("avx2"), always_inline)) inline __m256i stepAvx2(__m256i& s0, __m256i& s1,
+                                                                       __m256i& s2, __m256i& s3) {
+  const __m256i result = _mm256_add_epi64(rotlAvx2<23>(_mm256_add_epi64(s0, s3)), s0);
   const __m256i t = _mm256_slli_epi64(s1, 17);
   s2 = _mm256_xor_si256(s2, s0);
   s3 = _mm256_xor_si256(s3, s1);
@@ -101,18 +97,15 @@ __attribute__((target("avx2"), always_inline)) inline __m256i stepAvx2(
   return result;
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m256i loadAvx2(
-    const std::uint64_t* p) {
+__attribute__((target("avx2"), always_inline)) inline __m256i loadAvx2(const std::uint64_t* p) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-__attribute__((target("avx2"), always_inline)) inline void storeAvx2(
-    std::uint64_t* p, __m256i v) {
+__attribute__((target("avx2"), always_inline)) inline void storeAvx2(std::uint64_t* p, __m256i v) {
   _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
-__attribute__((target("avx2"))) void generateAvx2(std::uint8_t* out,
-                                                  std::size_t steps) {
+__attribute__((target("avx2"))) void generateAvx2(std::uint8_t* out, std::size_t steps) {
   // Lanes 0-3 in the "a" registers, lanes 4-7 in the "b" registers.
   __m256i a0 = loadAvx2(state.words[0]), b0 = loadAvx2(state.words[0] + 4);
   __m256i a1 = loadAvx2(state.words[1]), b1 = loadAvx2(state.words[1] + 4);
@@ -139,8 +132,7 @@ __attribute__((target("avx2"))) void generateAvx2(std::uint8_t* out,
 // mask, so the instructions are the same.
 constexpr __mmask8 allLanes = 0xff;
 
-__attribute__((target("avx512f"))) void generateAvx512(std::uint8_t* out,
-                                                      std::size_t steps) {
+__attribute__((target("avx512f"))) void generateAvx512(std::uint8_t* out, std::size_t steps) {
   __m512i s0 = _mm512_load_si512(state.words[0]);
   __m512i s1 = _mm512_load_si512(state.words[1]);
   __m512i s2 = _mm512_load_si512(state.words[2]);

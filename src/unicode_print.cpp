@@ -86,9 +86,8 @@ char namedEscape(char32_t c) {
 
 bool isPrintable(char32_t c) {
   if (c == U' ') return true;
-  const auto it = std::lower_bound(
-      std::begin(kPrintableRanges), std::end(kPrintableRanges), c,
-      [](const CodeRange& r, char32_t v) { return r.last < v; });
+  const auto it = std::lower_bound(std::begin(kPrintableRanges), std::end(kPrintableRanges), c,
+                                   [](const CodeRange& r, char32_t v) { return r.last < v; });
   return it != std::end(kPrintableRanges) && it->first <= c;
 }
 

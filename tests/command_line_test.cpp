@@ -81,7 +81,8 @@ TEST(ParseOptions, Words) {
        "invalid value \"-9223372036854775809\" for flag -n: value out of range"},
       // The first error stops the parse; later words are not looked at.
       {"-x -y", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -x"},
-      {"-s abc -x", ParseOutcome::kError, "", 0, 0, "invalid value \"abc\" for flag -s: parse error"},
+      {"-s abc -x", ParseOutcome::kError, "", 0, 0,
+       "invalid value \"abc\" for flag -s: parse error"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.words);

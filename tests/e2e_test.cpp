@@ -65,12 +65,12 @@ TEST_F(E2E, BatchWritesExactFilesWithOneProgressLineEach) {
   std::string expected = logLine() + kNote;
   for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
     const std::string n = name;
-    expected += "\r" + n + ": 0 / 15,000,000 *" +                      //
-                "\r" + n + ": 10,485,760 / 15,000,000 *" +             //
-                "\r" + n + ": 10,485,760 / 15,000,000 /" +             //
-                "\r" + n + ": 10,485,760 / 15,000,000  " +             //
-                "\r" + n + ": 15,000,000 / 15,000,000 *" +             //
-                "\r" + n + ": 15,000,000 / 15,000,000 /" +             //
+    expected += "\r" + n + ": 0 / 15,000,000 *" +           //
+                "\r" + n + ": 10,485,760 / 15,000,000 *" +  //
+                "\r" + n + ": 10,485,760 / 15,000,000 /" +  //
+                "\r" + n + ": 10,485,760 / 15,000,000  " +  //
+                "\r" + n + ": 15,000,000 / 15,000,000 *" +  //
+                "\r" + n + ": 15,000,000 / 15,000,000 /" +  //
                 "\r" + n + ": 15,000,000 / 15,000,000  \n";
   }
   EXPECT_EQ(r.out, expected);
@@ -110,10 +110,10 @@ TEST_F(E2E, BlockBoundariesInTheProgressLine) {
     std::string line;  // everything after the "Note: " line
   };
   const Case kCases[] = {
-      {"0",
-       "\rsample_1: 0 / 0 *\rsample_1: 0 / 0 *\rsample_1: 0 / 0 /\rsample_1: 0 / 0  \n"},
-      {"1000", "\rsample_1: 0 / 1,000 *\rsample_1: 1,000 / 1,000 *"
-               "\rsample_1: 1,000 / 1,000 /\rsample_1: 1,000 / 1,000  \n"},
+      {"0", "\rsample_1: 0 / 0 *\rsample_1: 0 / 0 *\rsample_1: 0 / 0 /\rsample_1: 0 / 0  \n"},
+      {"1000",
+       "\rsample_1: 0 / 1,000 *\rsample_1: 1,000 / 1,000 *"
+       "\rsample_1: 1,000 / 1,000 /\rsample_1: 1,000 / 1,000  \n"},
       {"10485760",
        "\rsample_1: 0 / 10,485,760 *"
        "\rsample_1: 10,485,760 / 10,485,760 *\rsample_1: 10,485,760 / 10,485,760 /"
@@ -192,7 +192,7 @@ TEST_F(E2E, NoFilesForACountBelowOne) {
 TEST_F(E2E, DirectoryTextIsCleaned) {
   struct Case {
     const char* dir;
-    const char* where;  // relative to the working directory
+    const char* where;   // relative to the working directory
     const char* prefix;  // of the paths in the console lines and records
   };
   const Case kCases[] = {
@@ -289,10 +289,10 @@ TEST_F(E2E, WriteFailuresAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(r.status, 1);
   std::string expected = logLine() + kNote;
   for (const std::string n : {"sample_1", "sample_2"}) {
-    expected += "\r" + n + ": 0 / 15,000,000 *" + "\r" + n + ": 10,485,760 / 15,000,000 *" +
-                "\r" + n + ": 10,485,760 / 15,000,000 /" + "\r" + n +
-                ": 10,485,760 / 15,000,000  " + "\r" + n + ": 15,000,000 / 15,000,000 *" +
-                "\r" + n + ": 15,000,000 / 15,000,000 /" + "\n'" + (work / n).string() +
+    expected += "\r" + n + ": 0 / 15,000,000 *" + "\r" + n + ": 10,485,760 / 15,000,000 *" + "\r" +
+                n + ": 10,485,760 / 15,000,000 /" + "\r" + n + ": 10,485,760 / 15,000,000  " +
+                "\r" + n + ": 15,000,000 / 15,000,000 *" + "\r" + n +
+                ": 15,000,000 / 15,000,000 /" + "\n'" + (work / n).string() +
                 "' への書き込みに失敗しました\n";
     EXPECT_EQ(testutil::fs::file_size(work / n), 12000000u);
   }
@@ -331,6 +331,7 @@ TEST_F(E2E, FullFileSystem) {
   umount(mnt.c_str());
   EXPECT_EQ(r.status, 1);
   const std::string d = mnt.string();
+  // clang-format off
   EXPECT_EQ(r.out, logLine() + kNote +
                        "\rsample_1: 0 / 2,000,000 *\rsample_1: 2,000,000 / 2,000,000 *"
                        "\rsample_1: 2,000,000 / 2,000,000 /"
@@ -338,6 +339,7 @@ TEST_F(E2E, FullFileSystem) {
                        "\rsample_2: 0 / 2,000,000 *\rsample_2: 2,000,000 / 2,000,000 *"
                        "\rsample_2: 2,000,000 / 2,000,000 /"
                        "\n'" + d + "/sample_2' への書き込みに失敗しました\n");
+  // clang-format on
   EXPECT_LE(used1, 1048576u);
   EXPECT_EQ(used2, 0u);
   const std::vector<std::string> m = messages();
@@ -367,7 +369,8 @@ TEST_F(E2E, HelpRequests) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, logLine());
     EXPECT_EQ(r.err, helpFor(BRIMFOLD_BIN, work.string()));
-    EXPECT_EQ(messages(), (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
     EXPECT_TRUE(listDir(work).empty());
   }
 }
@@ -397,7 +400,8 @@ TEST_F(E2E, OptionErrors) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, logLine());
     EXPECT_EQ(r.err, std::string(c.error) + "\n" + helpFor("brimfold", work.string()));
-    EXPECT_EQ(messages(), (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
     EXPECT_TRUE(listDir(work).empty());
   }
 }
@@ -426,19 +430,22 @@ TEST_F(E2E, EachRunEmptiesTheLog) {
   ASSERT_EQ(run({"-n", "0"}).status, 0);
   ASSERT_EQ(messages().size(), 8u);
   ASSERT_EQ(run({"-h"}).status, 0);
-  EXPECT_EQ(messages(), (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
+  EXPECT_EQ(messages(),
+            (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
 }
 
 TEST_F(E2E, LogFallsBackToStandardError) {
   testutil::writeFile(home / ".logs", "not a directory");
   const RunResult r = run({"-n", "1", "-s", "1"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kNote +
-                       "\rsample_1: 0 / 1 *\rsample_1: 1 / 1 *\rsample_1: 1 / 1 /\rsample_1: 1 / 1  \n");
+  EXPECT_EQ(
+      r.out,
+      kNote + "\rsample_1: 0 / 1 *\rsample_1: 1 / 1 *\rsample_1: 1 / 1 /\rsample_1: 1 / 1  \n");
   EXPECT_EQ(sourcedMessages(parseRecords(r.err)),
             (std::vector<std::string>{
                 "run_log.cpp: Errer: open " + logPath() + ": not a directory",
-                "run_log.cpp: Errer: ログファイル" + logPath() + "の作成に失敗しました。ログを画面出力します。",
+                "run_log.cpp: Errer: ログファイル" + logPath() +
+                    "の作成に失敗しました。ログを画面出力します。",
                 "run_log.cpp: End: func initLogger",
                 "main.cpp: len(os.Args) = 5",
                 "file_generator.cpp: Start: func brimfold",
@@ -496,7 +503,9 @@ TEST_F(E2E, HomeDirectoryFallbacks) {
     EXPECT_EQ(m[0], c.firstRecords);
     if (c.uid == 54321) {
       EXPECT_EQ(m[1].rfind("Errer: open /.logs/brimfold_last.log: ", 0), 0u) << m[1];
-      EXPECT_EQ(m[2], "Errer: ログファイル/.logs/brimfold_last.logの作成に失敗しました。ログを画面出力します。");
+      EXPECT_EQ(m[2],
+                "Errer: "
+                "ログファイル/.logs/brimfold_last.logの作成に失敗しました。ログを画面出力します。");
     }
     EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 3u);
     testutil::fs::remove(work / "sample_1");
@@ -659,9 +668,9 @@ TEST_F(Menu, DebugEcho) {
 TEST_F(Menu, CrlfInput) {
   const RunResult r = run({}, "3\r\n4\r\n1\r\n\"a\\b\"\r\nq\r\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "4") +
-                       "作成先ディレクトリのパスを入力してください:" +
-                       menuText("a/b", "10,485,760", "4"));
+  EXPECT_EQ(r.out,
+            logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "4") +
+                "作成先ディレクトリのパスを入力してください:" + menuText("a/b", "10,485,760", "4"));
   EXPECT_EQ(messages().back(), "Menu Answer = q");
 }
 

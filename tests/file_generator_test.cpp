@@ -63,9 +63,9 @@ TEST(SampleFileName, WidthFollowsCount) {
     const char* name;
   };
   const Case kCases[] = {
-      {1, 1, "sample_1"},     {9, 9, "sample_9"},        {1, 10, "sample_01"},
-      {10, 10, "sample_10"},  {7, 100, "sample_007"},    {100, 100, "sample_100"},
-      {1, 99, "sample_01"},   {12, 1000, "sample_0012"}, {1000, 999, "sample_1000"},
+      {1, 1, "sample_1"},    {9, 9, "sample_9"},        {1, 10, "sample_01"},
+      {10, 10, "sample_10"}, {7, 100, "sample_007"},    {100, 100, "sample_100"},
+      {1, 99, "sample_01"},  {12, 1000, "sample_0012"}, {1000, 999, "sample_1000"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -45,11 +45,9 @@ Bytes guardedFill(std::size_t n, std::size_t offset) {
   fillRandom(buf.data() + guardBytes + offset, n);
   const auto before = buf.begin() + guardBytes + offset;
   const auto after = before + n;
-  EXPECT_TRUE(std::all_of(buf.begin(), before,
-                          [](std::uint8_t b) { return b == guardValue; }))
+  EXPECT_TRUE(std::all_of(buf.begin(), before, [](std::uint8_t b) { return b == guardValue; }))
       << "wrote before the start, n=" << n << " offset=" << offset;
-  EXPECT_TRUE(std::all_of(after, buf.end(),
-                          [](std::uint8_t b) { return b == guardValue; }))
+  EXPECT_TRUE(std::all_of(after, buf.end(), [](std::uint8_t b) { return b == guardValue; }))
       << "wrote past the end, n=" << n << " offset=" << offset;
   return Bytes(before, after);
 }
@@ -59,9 +57,7 @@ Bytes guardedFill(std::size_t n, std::size_t offset) {
 struct Xoshiro256pp {
   std::uint64_t s[4];
 
-  static std::uint64_t rotl(std::uint64_t x, int k) {
-    return (x << k) | (x >> (64 - k));
-  }
+  static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
   std::uint64_t next() {
     const std::uint64_t result = rotl(s[0] + s[3], 23) + s[0];
@@ -144,9 +140,9 @@ TEST_P(VectorPathTest, SameBytesAsPortable) {
     std::size_t offset;
   };
   const Case cases[] = {
-      {0, 0},     {1, 0},    {7, 3},          {8, 0},         {31, 1},
-      {33, 5},    {63, 0},   {64, 0},         {65, 9},        {4096, 0},
-      {4096, 1},  {4100, 7}, {blockBytes, 0}, {blockBytes, 3}, {blockBytes - 1, 1},
+      {0, 0},    {1, 0},    {7, 3},          {8, 0},          {31, 1},
+      {33, 5},   {63, 0},   {64, 0},         {65, 9},         {4096, 0},
+      {4096, 1}, {4100, 7}, {blockBytes, 0}, {blockBytes, 3}, {blockBytes - 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("n=" + std::to_string(c.n) + " offset=" + std::to_string(c.offset));
@@ -183,8 +179,7 @@ TEST_P(RandomFillPathTest, SmallSizesFillExactlyN) {
 
 INSTANTIATE_TEST_SUITE_P(AllPaths, RandomFillPathTest,
                          ::testing::Values("portable", "avx2", "avx512"));
-INSTANTIATE_TEST_SUITE_P(VectorPaths, VectorPathTest,
-                         ::testing::Values("avx2", "avx512"));
+INSTANTIATE_TEST_SUITE_P(VectorPaths, VectorPathTest, ::testing::Values("avx2", "avx512"));
 
 TEST_F(RandomFillTest, PathSelection) {
   EXPECT_FALSE(setRandomFillPath("sse9"));

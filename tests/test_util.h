@@ -59,9 +59,9 @@ struct RunResult {
 struct RunOptions {
   std::vector<std::string> args;  // after the program's name
   std::string cwd;
-  std::vector<std::string> env;   // the whole environment, "NAME=value"
-  std::string input;              // standard input; empty input is /dev/null-like
-  long fileSizeLimit = -1;        // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  std::vector<std::string> env;        // the whole environment, "NAME=value"
+  std::string input;                   // standard input; empty input is /dev/null-like
+  long fileSizeLimit = -1;             // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   std::string program = BRIMFOLD_BIN;  // what is executed
   std::string argv0 = BRIMFOLD_BIN;
   std::function<void()> inChild;  // extra set-up in the child before exec
@@ -115,7 +115,8 @@ inline RunResult runProgram(const RunOptions& opt) {
 // The file names in a directory, sorted.
 inline std::vector<std::string> listDir(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -29,9 +29,7 @@ TEST_P(QuoteTextTest, Quotes) {
   EXPECT_EQ(quoteText(c.input), expected);
 }
 
-std::string caseName(const testing::TestParamInfo<QuoteCase>& info) {
-  return info.param.name;
-}
+std::string caseName(const testing::TestParamInfo<QuoteCase>& info) { return info.param.name; }
 
 const QuoteCase kPlainCases[] = {
     {"Empty", "", ""},
@@ -40,16 +38,14 @@ const QuoteCase kPlainCases[] = {
     {"QuoteAndBackslash", "a\"b\\", "a\\\"b\\\\"},
     {"WindowsPath", "C:\\tmp\\x", "C:\\\\tmp\\\\x"},
     {"SingleQuoteUntouched", "it's", "it's"},
-    {"AllAsciiPunctuation", "!#$%&'()*+,-./:;<=>?@[]^_`{|}~",
-     "!#$%&'()*+,-./:;<=>?@[]^_`{|}~"},
+    {"AllAsciiPunctuation", "!#$%&'()*+,-./:;<=>?@[]^_`{|}~", "!#$%&'()*+,-./:;<=>?@[]^_`{|}~"},
     {"Japanese", "日本語のテキスト", "日本語のテキスト"},
     // e + combining acute, and a combining enclosing circle (Me).
     {"CombiningMarks", "e\u0301x\u20dd", "e\u0301x\u20dd"},
     {"ArabicIndicDigits", "\u0661\u0662", "\u0661\u0662"},
     {"ReplacementCharacter", "\ufffd", "\ufffd"},
 };
-INSTANTIATE_TEST_SUITE_P(Printable, QuoteTextTest,
-                         testing::ValuesIn(kPlainCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Printable, QuoteTextTest, testing::ValuesIn(kPlainCases), caseName);
 
 const QuoteCase kControlCases[] = {
     {"LineFeed", "a\nb", "a\\nb"},
@@ -66,8 +62,7 @@ const QuoteCase kControlCases[] = {
     {"Delete", "\x7f", "\\u007f"},
     {"C1Control", "\u0080\u009f", "\\u0080\\u009f"},
 };
-INSTANTIATE_TEST_SUITE_P(Controls, QuoteTextTest,
-                         testing::ValuesIn(kControlCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Controls, QuoteTextTest, testing::ValuesIn(kControlCases), caseName);
 
 const QuoteCase kInvisibleCases[] = {
     {"NoBreakSpace", "a\u00a0b", "a\\u00a0b"},
@@ -85,8 +80,7 @@ const QuoteCase kInvisibleCases[] = {
     {"UnassignedAstral", "\U0002fffd", "\\U0002fffd"},
     {"LastCodePoint", "\xf4\x8f\xbf\xbf", "\\U0010ffff"},
 };
-INSTANTIATE_TEST_SUITE_P(NotPrintable, QuoteTextTest,
-                         testing::ValuesIn(kInvisibleCases), caseName);
+INSTANTIATE_TEST_SUITE_P(NotPrintable, QuoteTextTest, testing::ValuesIn(kInvisibleCases), caseName);
 
 const QuoteCase kAstralPrintableCases[] = {
     {"Emoji", "\U0001f600", "\U0001f600"},
@@ -94,8 +88,8 @@ const QuoteCase kAstralPrintableCases[] = {
     {"CjkExtensionB", "\U00020000\U0002a6df", "\U00020000\U0002a6df"},
     {"VariationSelector", "\U000e0100", "\U000e0100"},
 };
-INSTANTIATE_TEST_SUITE_P(AstralPrintable, QuoteTextTest,
-                         testing::ValuesIn(kAstralPrintableCases), caseName);
+INSTANTIATE_TEST_SUITE_P(AstralPrintable, QuoteTextTest, testing::ValuesIn(kAstralPrintableCases),
+                         caseName);
 
 // Each offending byte is escaped on its own and decoding goes on with the
 // next byte, so what follows a bad sequence still shows as itself.
@@ -116,8 +110,7 @@ const QuoteCase kInvalidUtf8Cases[] = {
     {"Overlong4", "\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},
     {"HighSurrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
     {"LowSurrogate", "\xed\xbf\xbf", "\\xed\\xbf\\xbf"},
-    {"SurrogatePair", "\xed\xa0\xbd\xed\xb8\x80",
-     "\\xed\\xa0\\xbd\\xed\\xb8\\x80"},
+    {"SurrogatePair", "\xed\xa0\xbd\xed\xb8\x80", "\\xed\\xa0\\xbd\\xed\\xb8\\x80"},
     {"AboveMaxF4", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
     {"AboveMaxF5", "\xf5\x80\x80\x80", "\\xf5\\x80\\x80\\x80"},
     {"FiveByteForm", "\xf8\x88\x80\x80\x80", "\\xf8\\x88\\x80\\x80\\x80"},
@@ -128,8 +121,8 @@ const QuoteCase kInvalidUtf8Cases[] = {
     {"FirstAfterSurrogates", "\xee\x80\x80", "\\ue000"},
     {"SmallestFourByte", "\xf0\x90\x80\x80", "\xf0\x90\x80\x80"},
 };
-INSTANTIATE_TEST_SUITE_P(InvalidUtf8, QuoteTextTest,
-                         testing::ValuesIn(kInvalidUtf8Cases), caseName);
+INSTANTIATE_TEST_SUITE_P(InvalidUtf8, QuoteTextTest, testing::ValuesIn(kInvalidUtf8Cases),
+                         caseName);
 
 struct PrintableCase {
   char32_t c;
@@ -139,27 +132,20 @@ struct PrintableCase {
 // Edges of table ranges, the First/Last blocks of UnicodeData.txt and the
 // ends of the code space.
 const PrintableCase kPrintableCases[] = {
-    {0x0000, false},   {0x001f, false},   {0x0020, true},
-    {0x0021, true},    {0x007e, true},    {0x007f, false},
-    {0x009f, false},   {0x00a0, false},   {0x00a1, true},
-    {0x00ac, true},    {0x00ad, false},   {0x00ae, true},
-    {0x0300, true},    {0x0377, true},    {0x0378, false},
-    {0x2027, true},    {0x2028, false},   {0x3000, false},
-    {0x3001, true},    {0x4e00, true},    {0x9fff, true},
-    {0xac00, true},    {0xd7a3, true},    {0xd7a4, false},
-    {0xd800, false},   {0xdfff, false},   {0xe000, false},
-    {0xf8ff, false},   {0xf900, true},    {0xfffd, true},
-    {0xffff, false},   {0x10000, true},   {0x1f600, true},
-    {0x20000, true},   {0x2a6df, true},   {0x2a6e0, false},
-    {0xe0001, false},  {0xe0100, true},   {0xe01ef, true},
-    {0xe01f0, false},  {0xf0000, false},  {0x10ffff, false},
-    {0x110000, false}, {0xffffffff, false},
+    {0x0000, false},  {0x001f, false},   {0x0020, true},    {0x0021, true},      {0x007e, true},
+    {0x007f, false},  {0x009f, false},   {0x00a0, false},   {0x00a1, true},      {0x00ac, true},
+    {0x00ad, false},  {0x00ae, true},    {0x0300, true},    {0x0377, true},      {0x0378, false},
+    {0x2027, true},   {0x2028, false},   {0x3000, false},   {0x3001, true},      {0x4e00, true},
+    {0x9fff, true},   {0xac00, true},    {0xd7a3, true},    {0xd7a4, false},     {0xd800, false},
+    {0xdfff, false},  {0xe000, false},   {0xf8ff, false},   {0xf900, true},      {0xfffd, true},
+    {0xffff, false},  {0x10000, true},   {0x1f600, true},   {0x20000, true},     {0x2a6df, true},
+    {0x2a6e0, false}, {0xe0001, false},  {0xe0100, true},   {0xe01ef, true},     {0xe01f0, false},
+    {0xf0000, false}, {0x10ffff, false}, {0x110000, false}, {0xffffffff, false},
 };
 
 TEST(IsPrintableTest, CategoryBoundaries) {
   for (const PrintableCase& c : kPrintableCases) {
-    EXPECT_EQ(isPrintable(c.c), c.printable)
-        << "U+" << std::hex << static_cast<unsigned long>(c.c);
+    EXPECT_EQ(isPrintable(c.c), c.printable) << "U+" << std::hex << static_cast<unsigned long>(c.c);
   }
 }
 
