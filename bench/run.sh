@@ -23,7 +23,8 @@ echo "== building (Release, $build)" >&2
 {
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
     cmake --build "$build" -j2 --target brimfold &&
-    g++ -std=c++20 -O2 -Wall -Wextra -o "$build/write_floor" bench/write_floor.cpp &&
+    g++ -std=c++20 -O2 -Wall -Wextra -I src -o "$build/write_floor" bench/write_floor.cpp \
+      "$build/libbrimfold_core.a" &&
     g++ -std=c++20 -O2 -Wall -Wextra -I src -x c++ -o "$build/fill_path" - -x none "$build/libbrimfold_core.a" <<'EOF'
 #include <cstdio>
 #include "random_fill.h"

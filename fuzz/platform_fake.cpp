@@ -73,6 +73,10 @@ bool closeFile(FileHandle* file, std::string* err) {
   return true;
 }
 
+DataBuffer allocateDataBuffer(std::size_t n) {
+  return DataBuffer(static_cast<std::uint8_t*>(std::malloc(n > 0 ? n : 1)));
+}
+
 void writeStdout(std::string_view text) { state().out += text; }
 
 void writeStderr(std::string_view text) { state().err += text; }

@@ -1,7 +1,5 @@
 #include "file_generator.h"
 
-#include <memory>
-
 #include "platform.h"
 #include "random_fill.h"
 #include "run_log.h"
@@ -91,13 +89,13 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
   const std::string cleanedDir = cleanDir(dir);
   seedRandom(static_cast<std::uint64_t>(platform::nanosSinceEpoch()));
 
-  // Plain new[] leaves the pages untouched until the first fill.
-  std::unique_ptr<std::uint8_t[]> bsPar(new std::uint8_t[sizePar]);
+  // Untouched until the first fill, so small files never fault the pages in.
+  const platform::DataBuffer bsPar = platform::allocateDataBuffer(sizePar);
   const BlockLayout layout = blockLayout(size);
   const std::int64_t cnt = layout.cnt;
   writeRecord(std::to_string(sizePar) + " " + std::to_string(cnt));
   const std::int64_t sizeFrac = layout.sizeFrac;
-  std::unique_ptr<std::uint8_t[]> bsFrac(new std::uint8_t[sizeFrac]);
+  const platform::DataBuffer bsFrac = platform::allocateDataBuffer(sizeFrac);
   writeRecord(std::to_string(sizeFrac));
   const std::size_t len = std::to_string(num).size();
   const std::string fileNameFormat = "sample_%0" + std::to_string(len) + "d";

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +54,20 @@ bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::str
 // Closes the file. On failure returns false and fills err with
 // "close <path>: <system message>".
 bool closeFile(FileHandle* file, std::string* err);
+
+// Frees a buffer from allocateDataBuffer; every implementation takes it from
+// the C allocator.
+struct DataBufferFree {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using DataBuffer = std::unique_ptr<std::uint8_t[], DataBufferFree>;
+
+// An uninitialised buffer of n bytes for file data, its pages left untouched
+// until first written. On Linux the whole 2 MiB stretches of a large buffer
+// ask for transparent huge pages: filling 10 MiB and copying it into a file
+// then costs a handful of page faults and TLB misses instead of thousands.
+// Throws std::bad_alloc when there is no memory.
+DataBuffer allocateDataBuffer(std::size_t n);
 
 // Unbuffered console writes: each call is one write of the whole text when
 // the system allows. Failures are ignored.

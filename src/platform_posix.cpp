@@ -7,7 +7,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <locale.h>
+#include <new>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -123,6 +125,24 @@ bool closeFile(FileHandle* file, std::string* err) {
     return false;
   }
   return true;
+}
+
+DataBuffer allocateDataBuffer(std::size_t n) {
+  constexpr std::size_t hugePage = std::size_t{2} << 20;  // x86-64's
+  void* p = nullptr;
+  if (n >= hugePage) {
+    if (posix_memalign(&p, hugePage, n) != 0) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Whole huge pages only: one the buffer ends inside would be resident in
+    // full while the buffer uses part of it. Without the hint (or with huge
+    // pages turned off) the buffer simply has normal pages.
+    madvise(p, n / hugePage * hugePage, MADV_HUGEPAGE);
+#endif
+  } else {
+    p = std::malloc(n > 0 ? n : 1);
+    if (p == nullptr) throw std::bad_alloc();
+  }
+  return DataBuffer(static_cast<std::uint8_t*>(p));
 }
 
 void writeStdout(std::string_view text) { writeAll(STDOUT_FILENO, text); }

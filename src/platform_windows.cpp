@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "platform.h"
 
@@ -305,6 +306,13 @@ bool closeFile(FileHandle* file, std::string* err) {
   file->fd = -1;
   if (!ok && err != nullptr) *err = "close " + file->path + ": " + systemMessage(code);
   return ok;
+}
+
+DataBuffer allocateDataBuffer(std::size_t n) {
+  // Large pages need a privilege that ordinary accounts lack; normal pages.
+  void* p = std::malloc(n > 0 ? n : 1);
+  if (p == nullptr) throw std::bad_alloc();
+  return DataBuffer(static_cast<std::uint8_t*>(p));
 }
 
 void writeStdout(std::string_view text) { writeStream(STD_OUTPUT_HANDLE, text); }

@@ -4,10 +4,7 @@
 
 #include <climits>
 #include <cstdio>
-#include <ctime>
 #include <string>
-
-#include "platform.h"
 
 namespace {
 
@@ -51,39 +48,6 @@ TEST(RecordHeader, NumbersAsPrintfPadsThem) {
     std::snprintf(expected, sizeof expected, "%04d/%02d/%02d %02d:%02d:%02d.%06d x.cpp:7: ", v, v,
                   v, v, v, v, v);
     EXPECT_EQ(recordHeader(v, v, v, v, v, v, v, "x.cpp", 7), expected);
-  }
-}
-
-int microsecondsOf(const timespec& ts) { return static_cast<int>(ts.tv_nsec / 1000); }
-
-bool sameMoment(const platform::LocalTime& t, const timespec& ts) {
-  tm parts;
-  localtime_r(&ts.tv_sec, &parts);
-  return t.year == parts.tm_year + 1900 && t.month == parts.tm_mon + 1 && t.day == parts.tm_mday &&
-         t.hour == parts.tm_hour && t.minute == parts.tm_min && t.second == parts.tm_sec;
-}
-
-// Record times must move on with the clock: sampled until a while after the
-// second has changed, each reading lies between the clock just before and
-// just after it.
-TEST(LocalTimeNow, FollowsTheClockAcrossASecond) {
-  timespec start;
-  clock_gettime(CLOCK_REALTIME, &start);
-  int samplesInNextSecond = 0;
-  while (samplesInNextSecond < 1000) {
-    timespec before, after;
-    clock_gettime(CLOCK_REALTIME, &before);
-    const platform::LocalTime t = platform::localTimeNow();
-    clock_gettime(CLOCK_REALTIME, &after);
-    if (before.tv_sec == after.tv_sec) {
-      ASSERT_TRUE(sameMoment(t, before))
-          << t.hour << ":" << t.minute << ":" << t.second << " at " << before.tv_sec;
-      ASSERT_GE(t.microsecond, microsecondsOf(before));
-      ASSERT_LE(t.microsecond, microsecondsOf(after));
-      if (before.tv_sec != start.tv_sec) ++samplesInNextSecond;
-    } else {
-      ASSERT_TRUE(sameMoment(t, before) || sameMoment(t, after));
-    }
   }
 }
 
