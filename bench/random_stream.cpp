@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "random_stream: path %s not available\n", argv[2]);
     return 2;
   }
-  std::fprintf(stderr, "random_stream: seed %llu, path %s\n",
-               static_cast<unsigned long long>(seed), randomFillPath());
+  std::fprintf(stderr, "random_stream: seed %llu, path %s\n", static_cast<unsigned long long>(seed),
+               randomFillPath());
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);  // no newline translation
 #endif
