@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Whole-program speed of brimfold against a floor measured in the same run:
-#   bench/run.sh
-# Builds the release binary (build/bench), the write floor
-# (bench/write_floor.cpp: the same files and write calls from a buffer filled
-# once) and prints a table of ratios and goals. Runs alternate between the
-# programs compared, in turn-about order, with the target folder emptied
-# before every run; each figure is the median of RUNS runs (default 7).
-# The machine is usually shared, so read the load averages printed with it.
+#   bench/run.sh            (RUNS=9 bench/run.sh for more runs per figure)
+# Builds the release binary (build/bench) and the write floor
+# (bench/write_floor.cpp: the same files, buffer and write calls through
+# brimfold's own platform layer, from a buffer filled once) and prints a
+# table of figures, goals and verdicts. Runs alternate between the programs
+# compared, in turn-about order, with the target folder emptied before every
+# run, brimfold's stdout on /dev/null and HOME (its log) in a temporary
+# folder. Each time is the median of RUNS whole-process runs (default 7).
+# The goals are on wall time; the CPU-time ratio (user + system) next to it
+# is less swayed by other work on a shared machine, so read the two together
+# with the load averages printed above the table.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
