@@ -81,6 +81,8 @@ void writeStdout(std::string_view text) { state().out += text; }
 
 void writeStderr(std::string_view text) { state().err += text; }
 
+bool stdoutIsTerminal() { return state().terminal; }
+
 std::ptrdiff_t readStdin(char*, std::size_t) { return 0; }
 
 LocalTime localTimeNow() { return LocalTime{2024, 1, 2, 3, 4, 5, 6}; }

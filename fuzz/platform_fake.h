@@ -15,6 +15,7 @@ struct State {
   bool failCreate = false;  // createFile fails
   bool failWrite = false;   // writeFile fails
   bool failClose = false;   // closeFile fails
+  bool terminal = false;    // standard output is a terminal
   int filesCreated = 0;
   std::int64_t bytesWritten = 0;
   std::uint64_t byteSum = 0;  // of the bytes written, so that each one is read

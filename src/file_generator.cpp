@@ -1,5 +1,7 @@
 #include "file_generator.h"
 
+#include <string_view>
+
 #include "platform.h"
 #include "random_fill.h"
 #include "run_log.h"
@@ -16,37 +18,88 @@ std::string cleanDir(const std::string& dir) {
   return cleaned;
 }
 
+// Blocks at least this large take long enough to fill or write that the
+// progress line should show what is going on meanwhile.
+constexpr std::int64_t kSlowBlock = 1 << 20;
+
+// Gathered output goes out at a line end once this much time has passed
+// since the last write, or this much text is waiting.
+constexpr std::int64_t kFlushNanos = 50'000'000;
+constexpr std::size_t kFlushBytes = 65536;
+
+// The generator's console output. On a terminal every print goes out at
+// once: someone may be watching the line change. Anywhere else (a file, a
+// pipe, /dev/null) the rewrites of a line cannot be watched, so prints are
+// gathered like any buffered output and written out at a line end every
+// 50 ms, before each slow step and at the end; the bytes are the same, in
+// far fewer system calls when there are many small files.
+struct Console {
+  bool immediate = platform::stdoutIsTerminal();
+  std::string pending;
+  std::int64_t lastFlush = 0;
+};
+
+void flush(Console* console) {
+  if (console->pending.empty()) return;
+  platform::writeStdout(console->pending);
+  console->pending.clear();
+  if (!console->immediate) console->lastFlush = platform::nanosSinceEpoch();
+}
+
+void print(Console* console, std::string_view text) {
+  console->pending += text;
+  if (console->immediate) {
+    flush(console);
+  } else if (!text.empty() && text.back() == '\n') {
+    const std::int64_t now = platform::nanosSinceEpoch();
+    // A clock set back must not hold the output for long either.
+    if (console->pending.size() >= kFlushBytes || now - console->lastFlush >= kFlushNanos ||
+        now < console->lastFlush) {
+      flush(console);
+    }
+  }
+}
+
+// Records and console lines may share one file (2>&1); when the records go
+// to standard error, the console text printed before a record goes first.
+void record(Console* console, std::string_view message,
+            SourceLocation where = SourceLocation::current()) {
+  if (recordsGoToStandardError()) flush(console);
+  writeRecord(message, where);
+}
+
 // One print of the progress line; the mark tells what is going on:
 // "*" making random data, "/" writing it, " " done with the block.
-void printProgress(const std::string& fileName, const std::string& shown, const std::string& total,
-                   const char* tail) {
-  static std::string line;  // kept: four prints a file, each would allocate afresh
-  line.clear();
+void printProgress(Console* console, const std::string& fileName, const std::string& shown,
+                   const std::string& total, const char* tail) {
+  std::string& line = console->pending;
   line += '\r';
   line += fileName;
   line += ": ";
   line += shown;
   line += " / ";
   line += total;
-  line += tail;
-  platform::writeStdout(line);
+  print(console, tail);
 }
 
 // Fills and writes one block; on a failed write ends the progress line and
 // reports the failure.
-bool writeBlock(platform::FileHandle* file, std::uint8_t* buf, std::int64_t n,
+bool writeBlock(Console* console, platform::FileHandle* file, std::uint8_t* buf, std::int64_t n,
                 const std::string& fileName, const std::string& shown, const std::string& total,
                 bool last) {
-  printProgress(fileName, shown, total, " *");
+  const bool slow = n >= kSlowBlock;
+  printProgress(console, fileName, shown, total, " *");
+  if (slow) flush(console);
   fillRandom(buf, static_cast<std::size_t>(n));
-  printProgress(fileName, shown, total, " /");
+  printProgress(console, fileName, shown, total, " /");
+  if (slow) flush(console);
   std::string err;
   if (n > 0 && !platform::writeFile(*file, buf, static_cast<std::size_t>(n), &err)) {
-    platform::writeStdout("\n'" + file->path + "' への書き込みに失敗しました\n");
-    writeRecord("Errer: " + err);
+    print(console, "\n'" + file->path + "' への書き込みに失敗しました\n");
+    record(console, "Errer: " + err);
     return false;
   }
-  printProgress(fileName, shown, total, last ? "  \n" : "  ");
+  printProgress(console, fileName, shown, total, last ? "  \n" : "  ");
   return true;
 }
 
@@ -101,9 +154,10 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
   const std::string fileNameFormat = "sample_%0" + std::to_string(len) + "d";
   writeRecord("sample_ " + std::to_string(len) + " " + fileNameFormat);
 
-  platform::writeStdout(
-      "Note: 末尾が'*'の時はランダムデータを作成しています。"
-      "末尾が'/'の時はデータをファイルに書き込んでいます\n");
+  Console console;
+  print(&console,
+        "Note: 末尾が'*'の時はランダムデータを作成しています。"
+        "末尾が'/'の時はデータをファイルに書き込んでいます\n");
 
   bool allWritten = true;
   const std::string sizeCommma = addComma(size);
@@ -113,23 +167,24 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
     std::string filePath = cleanedDir;
     if (!filePath.empty()) filePath += '/';
     filePath += fileName;
-    writeRecord("FilePath: " + filePath);
+    record(&console, "FilePath: " + filePath);
     std::string err;
     platform::FileHandle file = platform::createFile(filePath, 0666, &err);
     if (!file.valid()) {
-      platform::writeStdout("'" + filePath + "' の作成に失敗しました\n");
-      writeRecord("Errer: " + err);
+      print(&console, "'" + filePath + "' の作成に失敗しました\n");
+      record(&console, "Errer: " + err);
       allWritten = false;
       continue;
     }
-    printProgress(fileName, "0", sizeCommma, " *");
+    printProgress(&console, fileName, "0", sizeCommma, " *");
     bool ok = true;
     for (std::int64_t j = 1; ok && j <= cnt; ++j) {
-      ok = writeBlock(&file, bsPar.get(), sizePar, fileName, addComma(j * sizePar), sizeCommma,
-                      false);
+      ok = writeBlock(&console, &file, bsPar.get(), sizePar, fileName, addComma(j * sizePar),
+                      sizeCommma, false);
     }
     if (ok) {
-      ok = writeBlock(&file, bsFrac.get(), sizeFrac, fileName, sizeCommma, sizeCommma, true);
+      ok = writeBlock(&console, &file, bsFrac.get(), sizeFrac, fileName, sizeCommma, sizeCommma,
+                      true);
     }
     if (!ok) {
       std::string ignored;  // the write failure has been reported already
@@ -138,10 +193,11 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
       continue;
     }
     if (!platform::closeFile(&file, &err)) {
-      platform::writeStdout("'" + filePath + "' への書き込みに失敗しました\n");
-      writeRecord("Errer: " + err);
+      print(&console, "'" + filePath + "' への書き込みに失敗しました\n");
+      record(&console, "Errer: " + err);
       allWritten = false;
     }
   }
+  flush(&console);
   return allWritten;
 }

@@ -74,6 +74,10 @@ DataBuffer allocateDataBuffer(std::size_t n);
 void writeStdout(std::string_view text);
 void writeStderr(std::string_view text);
 
+// True when standard output is a terminal (a console on Windows), where
+// someone may be watching each rewrite of a line.
+bool stdoutIsTerminal();
+
 // Reads up to n bytes of standard input (UTF-8, whatever the console).
 // Returns the count, 0 at the end of input, -1 on a read error.
 std::ptrdiff_t readStdin(char* buf, std::size_t n);

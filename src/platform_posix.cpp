@@ -149,6 +149,8 @@ void writeStdout(std::string_view text) { writeAll(STDOUT_FILENO, text); }
 
 void writeStderr(std::string_view text) { writeAll(STDERR_FILENO, text); }
 
+bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
 std::ptrdiff_t readStdin(char* buf, std::size_t n) {
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, buf, n);

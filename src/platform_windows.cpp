@@ -317,6 +317,8 @@ DataBuffer allocateDataBuffer(std::size_t n) {
 
 void writeStdout(std::string_view text) { writeStream(STD_OUTPUT_HANDLE, text); }
 
+bool stdoutIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
 void writeStderr(std::string_view text) { writeStream(STD_ERROR_HANDLE, text); }
 
 std::ptrdiff_t readStdin(char* buf, std::size_t n) {

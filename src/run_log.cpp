@@ -92,6 +92,8 @@ void writeRecord(std::string_view message, SourceLocation where) {
   }
 }
 
+bool recordsGoToStandardError() { return !logFile.valid(); }
+
 void initLogger(const std::string& logName) {
   std::string err;
   const std::string homeDir = platform::homeDir(&err);

@@ -35,6 +35,10 @@ void initLogger(const std::string& logName);
 // the caller's statement. A failed write is not reported.
 void writeRecord(std::string_view message, SourceLocation where = SourceLocation::current());
 
+// True while records go to standard error (before initLogger, or when the
+// log file could not be created).
+bool recordsGoToStandardError();
+
 // The record header for a given moment and source location; exposed for tests.
 std::string recordHeader(int year, int month, int day, int hour, int minute, int second,
                          int microsecond, std::string_view file, unsigned line);

@@ -459,6 +459,40 @@ TEST_F(E2E, LogFallsBackToStandardError) {
   EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 1u);
 }
 
+// With the records on standard error and both streams in one file, each
+// record stands after the console text printed before it.
+TEST_F(E2E, RecordsAndConsoleLinesShareOneFileInOrder) {
+  testutil::writeFile(home / ".logs", "not a directory");
+  RunOptions opt = options({"-n", "2", "-s", "1", "-d", "missing"});
+  opt.errToOut = true;
+  const RunResult r = testutil::runProgram(opt);
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) {
+    // Keep console lines whole and records by their message only.
+    const std::size_t at = line.find(".cpp:");
+    lines.push_back(at == std::string::npos ? line : line.substr(line.find(": ", at) + 2));
+  }
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()),
+            (std::vector<std::string>{
+                "len(os.Args) = 7",
+                "Start: func brimfold",
+                "dir=missing, size=1, num=2",
+                "10485760 0",
+                "1",
+                "sample_ 1 sample_%01d",
+                kNote.substr(0, kNote.size() - 1),
+                "FilePath: missing/sample_1",
+                "'missing/sample_1' の作成に失敗しました",
+                "Errer: open missing/sample_1: no such file or directory",
+                "FilePath: missing/sample_2",
+                "'missing/sample_2' の作成に失敗しました",
+                "Errer: open missing/sample_2: no such file or directory",
+            }));
+}
+
 TEST_F(E2E, LogDirectoryIsCreated) {
   const RunResult r = run({"-n", "0"});
   EXPECT_EQ(r.status, 0);

@@ -51,7 +51,10 @@ inline std::vector<Record> parseRecords(const std::string& text) {
     std::string sourceLine;
     for (int i = 0; i < r.line && std::getline(source, sourceLine); ++i) {
     }
-    EXPECT_NE(sourceLine.find("writeRecord("), std::string::npos)
+    // writeRecord itself, or the generator's record() that orders console
+    // text before it.
+    EXPECT_TRUE(sourceLine.find("writeRecord(") != std::string::npos ||
+                sourceLine.find(" record(") != std::string::npos)
         << r.file << ":" << r.line << " is no logging statement: " << sourceLine;
     records.push_back(r);
   }

@@ -65,6 +65,7 @@ struct RunOptions {
   std::string program = BRIMFOLD_BIN;  // what is executed
   std::string argv0 = BRIMFOLD_BIN;
   std::function<void()> inChild;  // extra set-up in the child before exec
+  bool errToOut = false;          // standard error into the same file (2>&1)
 };
 
 inline RunResult runProgram(const RunOptions& opt) {
@@ -89,7 +90,7 @@ inline RunResult runProgram(const RunOptions& opt) {
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
     dup2(out, 1);
-    dup2(err, 2);
+    dup2(opt.errToOut ? out : err, 2);
     if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
     if (opt.fileSizeLimit >= 0) {
       signal(SIGXFSZ, SIG_IGN);
