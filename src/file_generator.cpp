@@ -1,5 +1,6 @@
 #include "file_generator.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "platform.h"
@@ -103,6 +104,17 @@ bool writeBlock(Console* console, platform::FileHandle* file, std::uint8_t* buf,
   return true;
 }
 
+// Appends "sample_" and number zero-padded to width digits.
+void appendSampleFileName(std::string* out, std::int64_t number, std::size_t width) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+  (void)ec;  // 24 characters hold any 64-bit value
+  const auto n = static_cast<std::size_t>(end - digits);
+  *out += "sample_";
+  if (n < width) out->append(width - n, '0');
+  out->append(digits, n);
+}
+
 }  // namespace
 
 std::string addComma(std::int64_t value) {
@@ -125,10 +137,9 @@ BlockLayout blockLayout(std::int64_t size) {
 }
 
 std::string sampleFileName(std::int64_t number, std::int64_t num) {
-  const std::size_t width = std::to_string(num).size();
-  std::string digits = std::to_string(number);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return "sample_" + digits;
+  std::string name;
+  appendSampleFileName(&name, number, std::to_string(num).size());
+  return name;
 }
 
 bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
@@ -161,13 +172,21 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
 
   bool allWritten = true;
   const std::string sizeCommma = addComma(size);
+  // Reused from file to file: with many small files, building these anew
+  // each time is a good part of the program's own work.
+  std::string fileName;
+  std::string filePath;
+  std::string message;
   for (std::int64_t i = 1; i <= num; ++i) {
-    const std::string fileName = sampleFileName(i, num);
+    fileName.clear();
+    appendSampleFileName(&fileName, i, len);
     // An empty directory means the working directory, not the root.
-    std::string filePath = cleanedDir;
+    filePath = cleanedDir;
     if (!filePath.empty()) filePath += '/';
     filePath += fileName;
-    record(&console, "FilePath: " + filePath);
+    message = "FilePath: ";
+    message += filePath;
+    record(&console, message);
     std::string err;
     platform::FileHandle file = platform::createFile(filePath, 0666, &err);
     if (!file.valid()) {

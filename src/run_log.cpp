@@ -1,5 +1,7 @@
 #include "run_log.h"
 
+#include <algorithm>
+
 #include "platform.h"
 
 namespace {
@@ -35,21 +37,33 @@ char* putPadded(char* p, long long value, int width) {
 
 // There is a record per file, and with small files snprintf and the pieces
 // of text it left to join took longer than making the file's data.
+// The date and time up to the second change once a second, so their text
+// is kept for the records that follow within it.
 void appendRecordHeader(std::string& out, int year, int month, int day, int hour, int minute,
                         int second, int microsecond, std::string_view file, unsigned line) {
-  char stamp[96];  // seven fields of at most 11 characters and their separators
-  char* p = stamp;
-  const auto field = [&p](int value, int width, char separator) {
-    p = putPadded(p, value, width);
-    *p++ = separator;
-  };
-  field(year, 4, '/');
-  field(month, 2, '/');
-  field(day, 2, ' ');
-  field(hour, 2, ':');
-  field(minute, 2, ':');
-  field(second, 2, '.');
-  field(microsecond, 6, ' ');
+  static int keptFor[6] = {-1, -1, -1, -1, -1, -1};
+  static char kept[80];  // six fields of at most 11 characters and their separators
+  static std::size_t keptSize = 0;
+  const int now[6] = {year, month, day, hour, minute, second};
+  if (!std::equal(now, now + 6, keptFor)) {
+    char* p = kept;
+    const auto field = [&p](int value, int width, char separator) {
+      p = putPadded(p, value, width);
+      *p++ = separator;
+    };
+    field(year, 4, '/');
+    field(month, 2, '/');
+    field(day, 2, ' ');
+    field(hour, 2, ':');
+    field(minute, 2, ':');
+    field(second, 2, '.');
+    keptSize = static_cast<std::size_t>(p - kept);
+    std::copy(now, now + 6, keptFor);
+  }
+  out.append(kept, keptSize);
+  char stamp[32];
+  char* p = putPadded(stamp, microsecond, 6);
+  *p++ = ' ';
   out.append(stamp, p);
   out += shortFileName(file);
   p = stamp;

@@ -18,6 +18,12 @@ TEST(RecordHeader, Layout) {
   const Case kCases[] = {
       {2026, 12, 15, 6, 20, 37, 814048, "src/run_log.cpp", 66,
        "2026/12/15 06:20:37.814048 run_log.cpp:66: "},
+      // Within the same second, and then a change of a single field: the
+      // kept date and time text must follow each.
+      {2026, 12, 15, 6, 20, 37, 1, "src/menu.cpp", 7, "2026/12/15 06:20:37.000001 menu.cpp:7: "},
+      {2027, 12, 15, 6, 20, 37, 1, "src/menu.cpp", 7, "2027/12/15 06:20:37.000001 menu.cpp:7: "},
+      {2027, 12, 15, 6, 20, 38, 1, "src/menu.cpp", 7, "2027/12/15 06:20:38.000001 menu.cpp:7: "},
+      {2027, 12, 16, 6, 20, 38, 1, "src/menu.cpp", 7, "2027/12/16 06:20:38.000001 menu.cpp:7: "},
       {2026, 1, 2, 0, 0, 0, 0, "/work/main/src/main.cpp", 1,
        "2026/01/02 00:00:00.000000 main.cpp:1: "},
       {1999, 10, 31, 23, 59, 59, 999999, "C:\\src\\menu.cpp", 123456,
