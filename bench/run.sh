@@ -7,7 +7,9 @@
 # table of figures, goals and verdicts. Runs alternate between the programs
 # compared, in turn-about order, with the target folder emptied before every
 # run, brimfold's stdout on /dev/null and HOME (its log) in a temporary
-# folder. Each time is the median of RUNS whole-process runs (default 7).
+# folder on the same tmpfs: the log is written to as often as the files
+# are, and on a disk its writes would add the disk's own ups and downs to
+# a ratio that is about brimfold's work per file. Each time is the median of RUNS whole-process runs (default 7).
 # The goals are on wall time; the CPU-time ratio (user + system) next to it
 # is less swayed by other work on a shared machine, so read the two together
 # with the load averages printed above the table.
@@ -40,7 +42,7 @@ floor=$build/write_floor
 fillPath=$("$build/fill_path")
 
 scratch=$(mktemp -d /dev/shm/brimfold_bench.XXXXXX)
-fakeHome=$(mktemp -d)
+fakeHome=$(mktemp -d /dev/shm/brimfold_home.XXXXXX)
 diskScratch=""
 cleanup() {
   rm -rf "$scratch" "$fakeHome"

@@ -6,15 +6,26 @@
 
 namespace {
 
-// Eight independent xoshiro256++ generators run side by side. One step of all
-// eight gives 64 bytes: lane 0's 64-bit output (little-endian) first, then
-// lane 1's, and so on. Eight lanes fill one AVX-512 register or two AVX2
-// registers per state word, so the vector paths keep the whole state in
-// registers and produce exactly the bytes of the plain path.
-constexpr int laneCount = 8;
+// Sixteen independent xoshiro256++ generators run side by side, as two
+// groups of eight. One step of all sixteen gives 128 bytes: lane 0's 64-bit
+// output (little-endian) first, then lane 1's, and so on. A group's state
+// words fill one AVX-512 register or two AVX2 registers each. Each step of a
+// lane depends on its previous one, so one group alone keeps the vector
+// units waiting on that chain; the AVX-512 path steps both groups together
+// and gets about half as much again out of them. The other paths step one
+// group at a time over a stretch of the output. Every path produces exactly
+// the bytes of the plain one.
+constexpr int groupLanes = 8;
+constexpr int groupCount = 2;
+constexpr int laneCount = groupLanes * groupCount;
+constexpr std::size_t groupBytes = groupLanes * sizeof(std::uint64_t);
 constexpr std::size_t stepBytes = laneCount * sizeof(std::uint64_t);
 
-// State word w of lane j is words[w][j], so each word of all lanes can be
+// The paths that go one group at a time do so over this many steps, so that
+// the stretch of output they go over twice stays in the first-level cache.
+constexpr std::size_t stretchSteps = 128;
+
+// State word w of lane j is words[w][j], so each word of a group can be
 // loaded as one vector.
 struct LaneState {
   alignas(64) std::uint64_t words[4][laneCount];
@@ -42,23 +53,27 @@ constinit LaneState state = seededState(0);
 
 inline std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
-// Kept in plain loops over the lanes so the compiler can vectorise it with
-// whatever the baseline target offers (SSE2 on x86-64).
-void generatePortable(std::uint8_t* out, std::size_t steps) {
+// Steps one group of lanes, writing its 64 bytes of each step at the
+// group's place in the step. Kept in plain loops over the lanes so the
+// compiler can vectorise it with whatever the baseline target offers (SSE2
+// on x86-64).
+void stepGroupPortable(std::uint8_t* out, std::size_t steps, int group) {
+  const int first = group * groupLanes;
   // Local copies: the compiler need not assume that out aliases the state.
-  std::uint64_t s0[laneCount], s1[laneCount], s2[laneCount], s3[laneCount];
-  std::memcpy(s0, state.words[0], sizeof s0);
-  std::memcpy(s1, state.words[1], sizeof s1);
-  std::memcpy(s2, state.words[2], sizeof s2);
-  std::memcpy(s3, state.words[3], sizeof s3);
+  std::uint64_t s0[groupLanes], s1[groupLanes], s2[groupLanes], s3[groupLanes];
+  std::memcpy(s0, state.words[0] + first, sizeof s0);
+  std::memcpy(s1, state.words[1] + first, sizeof s1);
+  std::memcpy(s2, state.words[2] + first, sizeof s2);
+  std::memcpy(s3, state.words[3] + first, sizeof s3);
+  out += group * groupBytes;
   for (; steps > 0; --steps, out += stepBytes) {
-    std::uint64_t result[laneCount];
+    std::uint64_t result[groupLanes];
     // g++ keeps the lane arrays in registers only when this loop is
     // unrolled; clang does better on its own.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 8
 #endif
-    for (int j = 0; j < laneCount; ++j) {
+    for (int j = 0; j < groupLanes; ++j) {
       result[j] = rotl(s0[j] + s3[j], 23) + s0[j];
       const std::uint64_t t = s1[j] << 17;
       s2[j] ^= s0[j];
@@ -68,12 +83,27 @@ void generatePortable(std::uint8_t* out, std::size_t steps) {
       s2[j] ^= t;
       s3[j] = rotl(s3[j], 45);
     }
-    std::memcpy(out, result, stepBytes);
+    std::memcpy(out, result, groupBytes);
   }
-  std::memcpy(state.words[0], s0, sizeof s0);
-  std::memcpy(state.words[1], s1, sizeof s1);
-  std::memcpy(state.words[2], s2, sizeof s2);
-  std::memcpy(state.words[3], s3, sizeof s3);
+  std::memcpy(state.words[0] + first, s0, sizeof s0);
+  std::memcpy(state.words[1] + first, s1, sizeof s1);
+  std::memcpy(state.words[2] + first, s2, sizeof s2);
+  std::memcpy(state.words[3] + first, s3, sizeof s3);
+}
+
+// Goes over the output a stretch at a time, each group in turn.
+template <void (*stepGroup)(std::uint8_t*, std::size_t, int)>
+void generateByGroups(std::uint8_t* out, std::size_t steps) {
+  while (steps > 0) {
+    const std::size_t n = steps < stretchSteps ? steps : stretchSteps;
+    for (int group = 0; group < groupCount; ++group) stepGroup(out, n, group);
+    out += n * stepBytes;
+    steps -= n;
+  }
+}
+
+void generatePortable(std::uint8_t* out, std::size_t steps) {
+  generateByGroups<stepGroupPortable>(out, steps);
 }
 
 template <int k>
@@ -105,26 +135,35 @@ __attribute__((target("avx2"), always_inline)) inline void storeAvx2(std::uint64
   _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
-__attribute__((target("avx2"))) void generateAvx2(std::uint8_t* out, std::size_t steps) {
-  // Lanes 0-3 in the "a" registers, lanes 4-7 in the "b" registers.
-  __m256i a0 = loadAvx2(state.words[0]), b0 = loadAvx2(state.words[0] + 4);
-  __m256i a1 = loadAvx2(state.words[1]), b1 = loadAvx2(state.words[1] + 4);
-  __m256i a2 = loadAvx2(state.words[2]), b2 = loadAvx2(state.words[2] + 4);
-  __m256i a3 = loadAvx2(state.words[3]), b3 = loadAvx2(state.words[3] + 4);
+// Two groups would take all sixteen ymm registers for their state alone, so
+// this path steps one group at a time.
+__attribute__((target("avx2"))) void stepGroupAvx2(std::uint8_t* out, std::size_t steps,
+                                                   int group) {
+  const int first = group * groupLanes;
+  // Lanes 0-3 of the group in the "a" registers, lanes 4-7 in the "b" ones.
+  __m256i a0 = loadAvx2(state.words[0] + first), b0 = loadAvx2(state.words[0] + first + 4);
+  __m256i a1 = loadAvx2(state.words[1] + first), b1 = loadAvx2(state.words[1] + first + 4);
+  __m256i a2 = loadAvx2(state.words[2] + first), b2 = loadAvx2(state.words[2] + first + 4);
+  __m256i a3 = loadAvx2(state.words[3] + first), b3 = loadAvx2(state.words[3] + first + 4);
+  out += group * groupBytes;
   for (; steps > 0; --steps, out += stepBytes) {
     const __m256i ra = stepAvx2(a0, a1, a2, a3);
     const __m256i rb = stepAvx2(b0, b1, b2, b3);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), ra);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), rb);
   }
-  storeAvx2(state.words[0], a0);
-  storeAvx2(state.words[0] + 4, b0);
-  storeAvx2(state.words[1], a1);
-  storeAvx2(state.words[1] + 4, b1);
-  storeAvx2(state.words[2], a2);
-  storeAvx2(state.words[2] + 4, b2);
-  storeAvx2(state.words[3], a3);
-  storeAvx2(state.words[3] + 4, b3);
+  storeAvx2(state.words[0] + first, a0);
+  storeAvx2(state.words[0] + first + 4, b0);
+  storeAvx2(state.words[1] + first, a1);
+  storeAvx2(state.words[1] + first + 4, b1);
+  storeAvx2(state.words[2] + first, a2);
+  storeAvx2(state.words[2] + first + 4, b2);
+  storeAvx2(state.words[3] + first, a3);
+  storeAvx2(state.words[3] + first + 4, b3);
+}
+
+void generateAvx2(std::uint8_t* out, std::size_t steps) {
+  generateByGroups<stepGroupAvx2>(out, steps);
 }
 
 // The all-lanes masks pick the zeroing forms; the unmasked intrinsics trip a
@@ -132,27 +171,43 @@ __attribute__((target("avx2"))) void generateAvx2(std::uint8_t* out, std::size_t
 // mask, so the instructions are the same.
 constexpr __mmask8 allLanes = 0xff;
 
+// One xoshiro256++ step of a group of eight lanes.
+__attribute__((target("avx512f"), always_inline)) inline __m512i stepAvx512(__m512i& s0,
+                                                                            __m512i& s1,
+                                                                            __m512i& s2,
+                                                                            __m512i& s3) {
+  const __m512i result =
+      _mm512_add_epi64(_mm512_maskz_rol_epi64(allLanes, _mm512_add_epi64(s0, s3), 23), s0);
+  const __m512i t = _mm512_maskz_slli_epi64(allLanes, s1, 17);
+  s2 = _mm512_xor_si512(s2, s0);
+  s3 = _mm512_xor_si512(s3, s1);
+  s1 = _mm512_xor_si512(s1, s2);
+  s0 = _mm512_xor_si512(s0, s3);
+  s2 = _mm512_xor_si512(s2, t);
+  s3 = _mm512_maskz_rol_epi64(allLanes, s3, 45);
+  return result;
+}
+
 __attribute__((target("avx512f"))) void generateAvx512(std::uint8_t* out, std::size_t steps) {
-  __m512i s0 = _mm512_load_si512(state.words[0]);
-  __m512i s1 = _mm512_load_si512(state.words[1]);
-  __m512i s2 = _mm512_load_si512(state.words[2]);
-  __m512i s3 = _mm512_load_si512(state.words[3]);
+  // Group 0 in the "a" registers, group 1 in the "b" ones.
+  __m512i a0 = _mm512_load_si512(state.words[0]), b0 = _mm512_load_si512(state.words[0] + 8);
+  __m512i a1 = _mm512_load_si512(state.words[1]), b1 = _mm512_load_si512(state.words[1] + 8);
+  __m512i a2 = _mm512_load_si512(state.words[2]), b2 = _mm512_load_si512(state.words[2] + 8);
+  __m512i a3 = _mm512_load_si512(state.words[3]), b3 = _mm512_load_si512(state.words[3] + 8);
   for (; steps > 0; --steps, out += stepBytes) {
-    const __m512i result =
-        _mm512_add_epi64(_mm512_maskz_rol_epi64(allLanes, _mm512_add_epi64(s0, s3), 23), s0);
-    const __m512i t = _mm512_maskz_slli_epi64(allLanes, s1, 17);
-    s2 = _mm512_xor_si512(s2, s0);
-    s3 = _mm512_xor_si512(s3, s1);
-    s1 = _mm512_xor_si512(s1, s2);
-    s0 = _mm512_xor_si512(s0, s3);
-    s2 = _mm512_xor_si512(s2, t);
-    s3 = _mm512_maskz_rol_epi64(allLanes, s3, 45);
-    _mm512_storeu_si512(out, result);
+    const __m512i ra = stepAvx512(a0, a1, a2, a3);
+    const __m512i rb = stepAvx512(b0, b1, b2, b3);
+    _mm512_storeu_si512(out, ra);
+    _mm512_storeu_si512(out + groupBytes, rb);
   }
-  _mm512_store_si512(state.words[0], s0);
-  _mm512_store_si512(state.words[1], s1);
-  _mm512_store_si512(state.words[2], s2);
-  _mm512_store_si512(state.words[3], s3);
+  _mm512_store_si512(state.words[0], a0);
+  _mm512_store_si512(state.words[0] + 8, b0);
+  _mm512_store_si512(state.words[1], a1);
+  _mm512_store_si512(state.words[1] + 8, b1);
+  _mm512_store_si512(state.words[2], a2);
+  _mm512_store_si512(state.words[2] + 8, b2);
+  _mm512_store_si512(state.words[3], a3);
+  _mm512_store_si512(state.words[3] + 8, b3);
 }
 
 bool cpuHasAvx512() {

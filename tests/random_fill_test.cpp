@@ -101,11 +101,11 @@ TEST(SplitMix64Reference, MatchesPublishedFirstOutputs) {
   EXPECT_EQ(referenceSplitMix64(x), 0x06c45d188009454fULL);
 }
 
-// The stream is eight xoshiro256++ generators interleaved 64 bits at a time,
-// lane j seeded with SplitMix64 outputs 4j..4j+3.
+// The stream is sixteen xoshiro256++ generators interleaved 64 bits at a
+// time, lane j seeded with SplitMix64 outputs 4j..4j+3.
 TEST_F(RandomFillTest, PortableLanesFollowReferenceXoshiro256pp) {
   ASSERT_TRUE(setRandomFillPath("portable"));
-  constexpr int lanes = 8;
+  constexpr int lanes = 16;
   constexpr std::size_t steps = 1000;
   const std::uint64_t seed = 0x0123456789abcdefULL;
 
@@ -140,9 +140,27 @@ TEST_P(VectorPathTest, SameBytesAsPortable) {
     std::size_t offset;
   };
   const Case cases[] = {
-      {0, 0},    {1, 0},    {7, 3},          {8, 0},          {31, 1},
-      {33, 5},   {63, 0},   {64, 0},         {65, 9},         {4096, 0},
-      {4096, 1}, {4100, 7}, {blockBytes, 0}, {blockBytes, 3}, {blockBytes - 1, 1},
+      {0, 0},
+      {1, 0},
+      {7, 3},
+      {8, 0},
+      {31, 1},
+      {33, 5},
+      {63, 0},
+      {64, 0},
+      {65, 9},
+      {127, 2},
+      {128, 0},
+      {129, 4},
+      {4096, 0},
+      {4096, 1},
+      {4100, 7},
+      // Beyond the stretch the one-group-at-a-time paths go over at once.
+      {16384, 0},
+      {16384 + 128 * 3 + 70, 5},
+      {blockBytes, 0},
+      {blockBytes, 3},
+      {blockBytes - 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("n=" + std::to_string(c.n) + " offset=" + std::to_string(c.offset));
@@ -224,9 +242,9 @@ TEST(RandomFillSeeds, NearbySeedsGiveUnrelatedStreams) {
     const double bits = static_cast<double>(differingBits(x, y));
     EXPECT_NEAR(bits / (n * 8.0), 0.5, 0.001) << a << " vs " << b;
     // Per lane, so one lane copied between seeds cannot hide among the rest.
-    for (std::size_t lane = 0; lane < 8; ++lane) {
+    for (std::size_t lane = 0; lane < 16; ++lane) {
       std::size_t same = 0;
-      for (std::size_t i = lane * 8; i < n; i += 64) {
+      for (std::size_t i = lane * 8; i < n; i += 128) {
         same += std::memcmp(&x[i], &y[i], 8) == 0;
       }
       EXPECT_EQ(same, 0u) << a << " vs " << b << " lane " << lane;
