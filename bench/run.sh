@@ -17,7 +17,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-ensurePackages g++ cmake make fio openssl time bc
+ensurePackages g++ cmake make fio openssl time bc libbenchmark-dev
 
 runs=${RUNS:-7}
 ((runs >= 5)) || { echo "RUNS must be 5 or more" >&2; exit 2; }
@@ -36,6 +36,8 @@ echo "== building (Release, $build)" >&2
 #include "random_fill.h"
 int main() { std::puts(randomFillPath()); }
 EOF
+  g++ -std=c++20 -O2 -Wall -Wextra -I src -o "$build/fill_bench" bench/fill_bench.cpp \
+    "$build/libbrimfold_core.a" -lbenchmark -lpthread
 } >"$build/bench_build.log" 2>&1 || { cat "$build/bench_build.log" >&2; exit 1; }
 brim=$build/brimfold
 floor=$build/write_floor
@@ -193,3 +195,9 @@ echo
 echo "| work | measure | value | goal | result | CPU-time ratio |"
 echo "|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+
+# The fill alone, each path the CPU has, beside memset of the same buffer.
+echo
+echo "fill rate (bench/fill_bench.cpp, Google Benchmark):"
+"$build/fill_bench" --benchmark_min_time=0.2 2>/dev/null |
+  awk '/^(fillRandom|memset)\// {for (i = 1; i <= NF; ++i) if ($i ~ /^bytes_per_second=/) {sub("bytes_per_second=", "", $i); printf "  %-28s %s (bytes per second)\n", $1, $i}}'
