@@ -57,4 +57,32 @@ TEST(RecordHeader, NumbersAsPrintfPadsThem) {
   }
 }
 
+// Before initLogger the records go to standard error; a message that ends
+// with a line end gets no second one.
+TEST(WriteRecord, OneLineEndPerRecord) {
+  struct Case {
+    const char* message;
+    const char* tail;  // what follows the header
+  };
+  const Case kCases[] = {
+      {"plain", "plain\n"},
+      {"ends with a line end\n", "ends with a line end\n"},
+      {"two\n\n", "two\n\n"},
+      {"", "\n"},
+      {"inner\nline", "inner\nline\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.message);
+    testing::internal::CaptureStderr();
+    const unsigned line = __LINE__ + 1;
+    writeRecord(c.message);
+    const std::string got = testing::internal::GetCapturedStderr();
+    const std::string where = "run_log_test.cpp:" + std::to_string(line) + ": ";
+    const std::size_t at = got.find(where);
+    ASSERT_NE(at, std::string::npos) << got;
+    EXPECT_EQ(at, 27u) << got;  // "YYYY/MM/DD HH:MM:SS.uuuuuu " comes first
+    EXPECT_EQ(got.substr(at + where.size()), c.tail);
+  }
+}
+
 }  // namespace
