@@ -9,16 +9,6 @@
 
 namespace {
 
-std::string cleanDir(const std::string& dir) {
-  std::string cleaned;
-  cleaned.reserve(dir.size());
-  for (const char c : dir) {
-    if (c == '"') continue;
-    cleaned += c == '\\' ? '/' : c;
-  }
-  return cleaned;
-}
-
 // Blocks at least this large take long enough to fill or write that the
 // progress line should show what is going on meanwhile.
 constexpr std::int64_t kSlowBlock = 1 << 20;
@@ -116,6 +106,16 @@ void appendSampleFileName(std::string* out, std::int64_t number, std::size_t wid
 }
 
 }  // namespace
+
+std::string cleanDir(const std::string& dir) {
+  std::string cleaned;
+  cleaned.reserve(dir.size());
+  for (const char c : dir) {
+    if (c == '"') continue;
+    cleaned += c == '\\' ? '/' : c;
+  }
+  return cleaned;
+}
 
 std::string addComma(std::int64_t value) {
   // The magnitude of the smallest value does not fit a signed integer.

@@ -14,6 +14,10 @@ inline constexpr std::int64_t sizePar = 10485760;
 // the size was refused or any file could not be created or written in full.
 bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num);
 
+// A directory as typed or given: double quotes dropped, every backslash
+// turned into "/".
+std::string cleanDir(const std::string& dir);
+
 // The decimal text of value with commas between groups of three digits;
 // a negative value gets "-" before the grouped digits of its magnitude.
 std::string addComma(std::int64_t value);

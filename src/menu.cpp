@@ -22,15 +22,6 @@ int unitExponent(const std::string& unit) {
   return 0;
 }
 
-std::string cleanPath(const std::string& typed) {
-  std::string path;
-  for (const char c : typed) {
-    if (c == '"') continue;
-    path += c == '\\' ? '/' : c;
-  }
-  return path;
-}
-
 void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
   // One line of source per line on the screen.
   // clang-format off
@@ -60,15 +51,15 @@ bool askSize(LineReader* reader, std::int64_t* size) {
   std::int64_t coe = 1;
   for (int i = 0; i < exp; ++i) coe *= 1024;
   std::int64_t product;
+  const std::string shown = addComma(s) + " x 1024^" + std::to_string(exp);
   if (__builtin_mul_overflow(s, coe, &product)) {
-    const std::string shown = addComma(s) + " x 1024^" + std::to_string(exp);
     platform::writeStdout(shown + " は範囲外です");
     writeRecord("Errer: size out of range: " + std::to_string(s) + " x 1024^" +
                 std::to_string(exp));
     return true;
   }
   *size = product;
-  platform::writeStdout(addComma(s) + " x 1024^" + std::to_string(exp) + " = " + addComma(*size));
+  platform::writeStdout(shown + " = " + addComma(*size));
   return true;
 }
 
@@ -137,7 +128,7 @@ int runMenuFrom(LineReader* reader, std::string dir, std::int64_t size, std::int
     if (answer == "1") {
       platform::writeStdout("作成先ディレクトリのパスを入力してください:");
       if (!readLine(reader, &typed)) return kExitQuit;
-      if (!typed.empty()) dir = cleanPath(typed);
+      if (!typed.empty()) dir = cleanDir(typed);
     } else if (answer == "2") {
       if (!askSize(reader, &size)) return kExitQuit;
     } else if (answer == "3") {
