@@ -33,15 +33,17 @@ PathStatus pathStatus(const std::string&) { return PathStatus::kMissing; }
 bool makeDir(const std::string&, int) { return false; }
 
 FileHandle createFile(const std::string& path, int, std::string* err) {
-  FileHandle file;
-  file.path = path;
   if (state().filesCreated >= fakeplatform::kFileBudget) throw fakeplatform::OverBudget{};
   if (state().failCreate) {
     *err = "open " + path + ": permission denied";
-    return file;
+    return FileHandle();
   }
-  file.fd = ++state().filesCreated;
-  return file;
+  return FileHandle(++state().filesCreated, path);
+}
+
+FileHandle openLogFile(const std::string& path, std::string* err) {
+  *err = "open " + path + ": no such file or directory";
+  return FileHandle();
 }
 
 bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err) {
@@ -88,6 +90,10 @@ std::ptrdiff_t readStdin(char*, std::size_t) { return 0; }
 LocalTime localTimeNow() { return LocalTime{2024, 1, 2, 3, 4, 5, 6}; }
 
 std::int64_t nanosSinceEpoch() { return 1704164645000006000; }
+
+std::int64_t monotonicNanos() { return 1000; }
+
+void prepareStandardStreams() {}
 
 void sleepMillis(int) {}
 

@@ -34,7 +34,7 @@ void flush(Console* console) {
   if (console->pending.empty()) return;
   platform::writeStdout(console->pending);
   console->pending.clear();
-  if (!console->immediate) console->lastFlush = platform::nanosSinceEpoch();
+  if (!console->immediate) console->lastFlush = platform::monotonicNanos();
 }
 
 void print(Console* console, std::string_view text) {
@@ -42,10 +42,8 @@ void print(Console* console, std::string_view text) {
   if (console->immediate) {
     flush(console);
   } else if (!text.empty() && text.back() == '\n') {
-    const std::int64_t now = platform::nanosSinceEpoch();
-    // A clock set back must not hold the output for long either.
-    if (console->pending.size() >= kFlushBytes || now - console->lastFlush >= kFlushNanos ||
-        now < console->lastFlush) {
+    const std::int64_t now = platform::monotonicNanos();
+    if (console->pending.size() >= kFlushBytes || now - console->lastFlush >= kFlushNanos) {
       flush(console);
     }
   }
@@ -177,9 +175,12 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
   std::string fileName;
   std::string filePath;
   std::string message;
-  for (std::int64_t i = 1; i <= num; ++i) {
+  // Counted unsigned: with num the largest 64-bit value, a signed i would
+  // overflow on the step past it.
+  const std::uint64_t count = num > 0 ? static_cast<std::uint64_t>(num) : 0;
+  for (std::uint64_t i = 1; i <= count; ++i) {
     fileName.clear();
-    appendSampleFileName(&fileName, i, len);
+    appendSampleFileName(&fileName, static_cast<std::int64_t>(i), len);
     // An empty directory means the working directory, not the root.
     filePath = cleanedDir;
     if (!filePath.empty()) filePath += '/';
@@ -205,9 +206,7 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
       ok = writeBlock(&console, &file, bsFrac.get(), sizeFrac, fileName, sizeCommma, sizeCommma,
                       true);
     }
-    if (!ok) {
-      std::string ignored;  // the write failure has been reported already
-      platform::closeFile(&file, &ignored);
+    if (!ok) {  // reported already; the file closes as it goes out of scope
       allWritten = false;
       continue;
     }

@@ -1,4 +1,5 @@
 // brimfold: fills a directory with files of pseudo-random bytes.
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,8 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-}  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const std::vector<std::string> args = platform::commandLineArgs(argc, argv);
   initLogger("brimfold_last.log");
 
@@ -41,4 +41,26 @@ int main(int argc, char** argv) {
   const Settings& s = parsed.settings;
   if (args.size() > 1) return brimfold(s.dir, s.size, s.num) ? kExitOk : kExitFailed;
   return runMenu(s.dir, s.size, s.num);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything opens a file, or a closed descriptor 1 could make the
+  // first sample file (or the log) the console.
+  platform::prepareStandardStreams();
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Whatever held the memory is released by now; the texts are short.
+    platform::writeStderr("メモリが不足しています\n");
+    if (!recordsGoToStandardError()) {
+      try {
+        writeRecord("Errer: out of memory");
+      } catch (const std::bad_alloc&) {
+        // Nothing more can be told.
+      }
+    }
+    return kExitFailed;
+  }
 }

@@ -1,5 +1,6 @@
 // What the program needs from the operating system. One implementation per
-// system (platform_posix.cpp, platform_windows.cpp); nothing here prints.
+// system (platform_posix.cpp, platform_windows.cpp). Failures travel back to
+// the caller as results; only the console writes below print anything.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -36,24 +38,67 @@ PathStatus pathStatus(const std::string& path);
 // Creates one directory; returns false when that fails (callers may ignore).
 bool makeDir(const std::string& path, int mode);
 
+// An open file: owns its descriptor (a HANDLE on Windows) and closes it when
+// it goes out of scope, unless closeFile closed it first and reported how
+// that went. Moved, never copied.
 struct FileHandle {
   std::intptr_t fd = -1;  // a file descriptor, or a HANDLE on Windows
-  std::string path;       // as passed to createFile, for error texts
+  std::string path;       // as passed when opened, for error texts
+
+  FileHandle() = default;
+  FileHandle(std::intptr_t openFd, std::string openPath) : fd(openFd), path(std::move(openPath)) {}
+  FileHandle(FileHandle&& other) noexcept : fd(other.fd), path(std::move(other.path)) {
+    other.fd = -1;
+  }
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle();
+
   bool valid() const { return fd != -1; }
 };
 
-// Creates or empties the file for reading and writing. On failure returns an
-// invalid handle and fills err with "open <path>: <system message>"
-// ("is a directory" when the path names an existing directory).
+// Creates or empties a sample file for writing only. Never blocks: a FIFO
+// that nobody reads fails at once ("no such device or address"). A path that
+// holds a NUL byte fails with "invalid argument" and touches nothing. On
+// failure returns an invalid handle and fills err with
+// "open <path>: <system message>" ("is a directory" when the path names an
+// existing directory).
 FileHandle createFile(const std::string& path, int mode, std::string* err);
 
-// Writes all n bytes, going on after short writes. On failure returns false
-// and fills err with "write <path>: <system message>".
+// Opens the run log for appending, creating it when missing, and empties it.
+// A symlink as its last component is not followed, a FIFO never blocks the
+// open, and anything but a regular file is refused. On failure returns an
+// invalid handle and fills err with "open <path>: <system message>".
+FileHandle openLogFile(const std::string& path, std::string* err);
+
+// Writes all n bytes, going on after short writes and waiting while a pipe
+// is full. On failure returns false and fills err with
+// "write <path>: <system message>".
 bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err);
 
 // Closes the file. On failure returns false and fills err with
-// "close <path>: <system message>".
+// "close <path>: <system message>". The handle is invalid afterwards either
+// way.
 bool closeFile(FileHandle* file, std::string* err);
+
+inline FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    std::string ignored;  // dropping an open file: nobody asked how it went
+    closeFile(this, &ignored);
+    fd = other.fd;
+    path = std::move(other.path);
+    other.fd = -1;
+  }
+  return *this;
+}
+
+inline FileHandle::~FileHandle() {
+  if (valid()) {
+    std::string ignored;
+    closeFile(this, &ignored);
+  }
+}
 
 // Frees a buffer from allocateDataBuffer; every implementation takes it from
 // the C allocator.
@@ -69,8 +114,16 @@ using DataBuffer = std::unique_ptr<std::uint8_t[], DataBufferFree>;
 // Throws std::bad_alloc when there is no memory.
 DataBuffer allocateDataBuffer(std::size_t n);
 
+// Run first thing in main. Opens the null device on each of the standard
+// descriptors 0, 1 and 2 that is closed, so that no file the program opens
+// can become its console, and makes a console reader that goes away a
+// failed write (dropped) instead of the end of the process (SIGPIPE).
+// On Windows a missing standard handle already behaves so: nothing to do.
+void prepareStandardStreams();
+
 // Unbuffered console writes: each call is one write of the whole text when
-// the system allows. Failures are ignored.
+// the system allows, waiting while a pipe is full. Failures (a closed or
+// vanished console) are dropped.
 void writeStdout(std::string_view text);
 void writeStderr(std::string_view text);
 
@@ -89,6 +142,9 @@ LocalTime localTimeNow();
 
 // Nanoseconds since 1970-01-01 00:00:00 UTC.
 std::int64_t nanosSinceEpoch();
+
+// Nanoseconds on a clock that never goes back (for measuring intervals).
+std::int64_t monotonicNanos();
 
 void sleepMillis(int ms);
 

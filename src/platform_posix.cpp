@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <new>
+#include <poll.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -28,18 +30,48 @@ std::string systemMessage(int err) {
   return msg;
 }
 
-void writeAll(int fd, std::string_view text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
+// Writes all n bytes to fd, going on after short writes and interruptions.
+// A descriptor set non-blocking (a FIFO opened so, or a standard stream
+// inherited so) is waited on while full rather than given up. Returns 0, or
+// the errno of the failure.
+int writeAll(int fd, const void* data, std::size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    // Linux moves at most about 2 GiB per call; larger buffers go on in turns.
+    const std::size_t chunk =
+        n < static_cast<std::size_t>(INT_MAX) ? n : static_cast<std::size_t>(INT_MAX);
+    const ssize_t written = ::write(fd, p, chunk);
+    if (written < 0) {
       if (errno == EINTR) continue;
-      return;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
+        continue;
+      }
+      return errno;
     }
-    p += n;
-    left -= static_cast<std::size_t>(n);
+    if (written == 0) return EIO;  // no progress and no error: would loop for ever
+    p += written;
+    n -= static_cast<std::size_t>(written);
   }
+  return 0;
+}
+
+// A C path cannot hold a NUL byte: the system would take the text before it
+// for the whole path and write somewhere nobody named.
+bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+// open() retried after interruptions; -1 with errno set on failure.
+int openRetrying(const std::string& path, int flags, mode_t mode) {
+  if (hasNul(path)) {
+    errno = EINVAL;
+    return -1;
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 }  // namespace
@@ -66,6 +98,7 @@ std::string workingDir() {
 }
 
 PathStatus pathStatus(const std::string& path) {
+  if (hasNul(path)) return PathStatus::kUnknown;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
     return (errno == ENOENT || errno == ENOTDIR) ? PathStatus::kMissing : PathStatus::kUnknown;
@@ -74,42 +107,54 @@ PathStatus pathStatus(const std::string& path) {
 }
 
 bool makeDir(const std::string& path, int mode) {
-  return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0;
+  return !hasNul(path) && ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
 FileHandle createFile(const std::string& path, int mode, std::string* err) {
-  FileHandle file;
-  file.path = path;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
-  } while (fd < 0 && errno == EINTR);
+  // Write only and non-blocking: a FIFO in the way then fails at once
+  // (ENXIO) when nobody reads it, instead of hanging the run; writeAll waits
+  // whenever a reader's pipe is full. A regular file ignores O_NONBLOCK, so
+  // this costs no system call.
+  const int fd = openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                              static_cast<mode_t>(mode));
   if (fd < 0) {
     *err = "open " + path + ": " + systemMessage(errno);
-    return file;
+    return FileHandle();
   }
-  file.fd = fd;
+  return FileHandle(fd, path);
+}
+
+FileHandle openLogFile(const std::string& path, std::string* err) {
+  // Not emptied by the open itself: only once it is known to be a regular
+  // file of its own, not whatever a symlink points at.
+  const int fd = openRetrying(
+      path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *err = "open " + path + ": " + systemMessage(errno);
+    return FileHandle();
+  }
+  FileHandle file(fd, path);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    *err = "open " + path + ": " + systemMessage(errno);
+    return FileHandle();
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *err = "open " + path + ": not a regular file";
+    return FileHandle();
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    *err = "open " + path + ": " + systemMessage(errno);
+    return FileHandle();
+  }
   return file;
 }
 
 bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err) {
-  const char* p = static_cast<const char*>(data);
-  while (n > 0) {
-    // Linux moves at most about 2 GiB per call; larger buffers go on in turns.
-    const std::size_t chunk =
-        n < static_cast<std::size_t>(INT_MAX) ? n : static_cast<std::size_t>(INT_MAX);
-    const ssize_t written = ::write(static_cast<int>(file.fd), p, chunk);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      *err = "write " + file.path + ": " + systemMessage(errno);
-      return false;
-    }
-    if (written == 0) {  // no progress and no error: would loop for ever
-      *err = "write " + file.path + ": " + systemMessage(EIO);
-      return false;
-    }
-    p += written;
-    n -= static_cast<std::size_t>(written);
+  const int failure = writeAll(static_cast<int>(file.fd), data, n);
+  if (failure != 0) {
+    *err = "write " + file.path + ": " + systemMessage(failure);
+    return false;
   }
   return true;
 }
@@ -145,9 +190,23 @@ DataBuffer allocateDataBuffer(std::size_t n) {
   return DataBuffer(static_cast<std::uint8_t*>(p));
 }
 
-void writeStdout(std::string_view text) { writeAll(STDOUT_FILENO, text); }
+void prepareStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the closed one, as the ones below it are
+    // open by now; dup2 covers a system that thinks otherwise.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+}
 
-void writeStderr(std::string_view text) { writeAll(STDERR_FILENO, text); }
+void writeStdout(std::string_view text) { writeAll(STDOUT_FILENO, text.data(), text.size()); }
+
+void writeStderr(std::string_view text) { writeAll(STDERR_FILENO, text.data(), text.size()); }
 
 bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
@@ -182,6 +241,12 @@ LocalTime localTimeNow() {
 std::int64_t nanosSinceEpoch() {
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+std::int64_t monotonicNanos() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 

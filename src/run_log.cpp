@@ -1,6 +1,7 @@
 #include "run_log.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform.h"
 
@@ -123,9 +124,9 @@ void initLogger(const std::string& logName) {
 
   const std::string logPath = replaceBackslashes(homeDir + "/.logs/" + logName);
   err.clear();
-  platform::FileHandle file = platform::createFile(logPath, 0666, &err);
+  platform::FileHandle file = platform::openLogFile(logPath, &err);
   if (file.valid()) {
-    logFile = file;
+    logFile = std::move(file);
     platform::writeStdout("LogPath: " + logPath + "\n");
     writeRecord("LogPath: " + logPath);
   } else {
