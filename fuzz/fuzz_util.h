@@ -180,6 +180,7 @@ inline bool noRawControls(std::string_view s, std::u32string_view allowed = U"")
 // a last piece without a line end is a line unless empty.
 inline std::vector<std::string> referenceLines(std::string_view text) {
   std::vector<std::string> lines;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);

@@ -1,5 +1,7 @@
 #include "menu.h"
 
+#include <algorithm>
+
 #include "file_generator.h"
 #include "platform.h"
 #include "run_log.h"
@@ -66,32 +68,68 @@ bool askSize(LineReader* reader, std::int64_t* size) {
 }  // namespace
 
 bool readLine(LineReader* reader, std::string* line) {
-  std::size_t scanned = 0;
-  for (;;) {
-    const std::size_t end = reader->pending.find('\n', scanned);
-    if (end != std::string::npos) {
-      std::size_t cut = end;
-      if (cut > 0 && reader->pending[cut - 1] == '\r') --cut;
-      line->assign(reader->pending, 0, cut);
-      reader->pending.erase(0, end + 1);
-      return true;
-    }
-    scanned = reader->pending.size();
-    if (reader->ended) break;
+  std::string& pending = reader->pending;
+  // Reads one more chunk after what is pending; false once the source ended.
+  const auto readMore = [reader, &pending]() {
+    if (reader->ended) return false;
+    // Handed-out bytes go only now, once per chunk rather than per line.
+    pending.erase(0, reader->start);
+    reader->start = 0;
     char chunk[kReadChunk];
     const std::ptrdiff_t got = reader->read(chunk, sizeof chunk);
     if (got <= 0) {
       reader->ended = true;
-      break;
+      return false;
     }
-    reader->pending.append(chunk, static_cast<std::size_t>(got));
+    pending.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  };
+
+  if (!reader->bomChecked) {
+    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    while (pending.size() < kBom.size() && kBom.starts_with(pending) && readMore()) {
+    }
+    if (std::string_view(pending).starts_with(kBom)) reader->start = kBom.size();
+    reader->bomChecked = true;
   }
-  if (reader->pending.empty()) return false;
+
+  std::size_t scanned = reader->start;
+  for (;;) {
+    const std::size_t end = pending.find('\n', scanned);
+    if (end != std::string::npos) {
+      std::size_t cut = end;
+      if (cut > reader->start && pending[cut - 1] == '\r') --cut;
+      line->assign(pending, reader->start, std::min(cut - reader->start, kMaxLine));
+      reader->start = end + 1;
+      return true;
+    }
+    // Past this, even a "\r\n" to come leaves more than kMaxLine bytes.
+    if (pending.size() - reader->start > kMaxLine + 1) {
+      line->assign(pending, reader->start, kMaxLine);
+      // Drop the rest of the line, a chunk at a time.
+      pending.clear();
+      reader->start = 0;
+      for (;;) {
+        if (!readMore()) return true;
+        const std::size_t lineEnd = pending.find('\n');
+        if (lineEnd != std::string::npos) {
+          reader->start = lineEnd + 1;
+          return true;
+        }
+        pending.clear();
+      }
+    }
+    scanned = pending.size();
+    const std::size_t before = reader->start;
+    if (!readMore()) break;
+    scanned -= before;  // readMore moved the pending bytes to the front
+  }
+  if (reader->start == pending.size()) return false;
   // The last line of the input, without a line end.
-  std::size_t cut = reader->pending.size();
-  if (reader->pending[cut - 1] == '\r') --cut;
-  line->assign(reader->pending, 0, cut);
-  reader->pending.clear();
+  std::size_t cut = pending.size();
+  if (pending[cut - 1] == '\r') --cut;
+  line->assign(pending, reader->start, std::min(cut - reader->start, kMaxLine));
+  reader->start = pending.size();
   return true;
 }
 

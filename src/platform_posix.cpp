@@ -115,8 +115,9 @@ FileHandle createFile(const std::string& path, int mode, std::string* err) {
   // (ENXIO) when nobody reads it, instead of hanging the run; writeAll waits
   // whenever a reader's pipe is full. A regular file ignores O_NONBLOCK, so
   // this costs no system call.
-  const int fd = openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                              static_cast<mode_t>(mode));
+  const int fd =
+      openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                   static_cast<mode_t>(mode));
   if (fd < 0) {
     *err = "open " + path + ": " + systemMessage(errno);
     return FileHandle();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <functional>
 #include <set>
 
 #include "program_output.h"
@@ -749,6 +750,309 @@ TEST_F(Menu, GeneratorRefusalsShowTheMenuAgain) {
     EXPECT_NE(r.out.find(c.output), std::string::npos) << r.out;
     EXPECT_TRUE(listDir(work).empty());
   }
+}
+
+// ------------------------------------------------------- hostile conditions
+
+// What an unfriendly shell can hand the program, each made for real by a
+// bash script: $0 is the program, $W the working directory, $H the home
+// directory; every run goes through `timeout`, so a hang fails the case
+// (status 124) instead of the suite.
+struct HostileCase {
+  const char* name;
+  const char* script;
+  // Set-up before the script runs (files, FIFOs, symlinks); may be empty.
+  std::function<void(const path& work, const path& home)> prepare;
+  // The checks, given the result and the two directories.
+  std::function<void(const RunResult& r, const path& work, const path& home)> check;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class Hostile : public E2E, public ::testing::WithParamInterface<HostileCase> {};
+
+std::string readFileIfAny(const path& p) {
+  return testutil::fs::exists(p) ? readFile(p) : std::string("(missing)");
+}
+
+// The messages of the records in a log text that begin with prefix.
+std::vector<std::string> recordsStartingWith(const std::string& log, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& m : messagesOf(parseRecords(log))) {
+    if (m.rfind(prefix, 0) == 0) found.push_back(m);
+  }
+  return found;
+}
+
+bool allSizes(const path& dir, int count, std::uintmax_t size, int width) {
+  for (int i = 1; i <= count; ++i) {
+    std::string number = std::to_string(i);
+    number.insert(0, static_cast<std::size_t>(width) - number.size(), '0');
+    const path file = dir / ("sample_" + number);
+    if (!testutil::fs::is_regular_file(file) || testutil::fs::file_size(file) != size) return false;
+  }
+  return true;
+}
+
+// Random data compresses to no less than its size; text does. A console line
+// or a record inside a sample file would show here.
+bool looksRandom(const std::string& bytes) {
+  return bytes.find("sample_") == std::string::npos && bytes.find("\r") != 0 &&
+         bytes.find(".cpp:") == std::string::npos;
+}
+
+TEST_P(Hostile, Holds) {
+  const HostileCase& c = GetParam();
+  if (c.prepare) c.prepare(work, home);
+  RunOptions opt = options({"-c", c.script, BRIMFOLD_BIN});
+  opt.program = "/bin/bash";
+  opt.argv0 = "bash";
+  opt.env.push_back("W=" + work.string());
+  opt.env.push_back("H=" + home.string());
+  const RunResult r = testutil::runProgram(opt);
+  ASSERT_NE(r.status, 124) << "the program hung; stdout:\n" << r.out << "\nstderr:\n" << r.err;
+  c.check(r, work, home);
+}
+
+const std::string kLog = "/.logs/brimfold_last.log";
+
+const HostileCase kHostileCases[] = {
+    {"StdoutClosedWithoutALog", R"(timeout 60 "$0" -d "$W" -n 3 -s 20000000 >&-)",
+     [](const path&, const path& home) {
+       testutil::fs::remove_all(home);
+       testutil::writeFile(home, "a file, so that no log can be made");
+     },
+     [](const RunResult& r, const path& work, const path&) {
+       EXPECT_EQ(r.status, 0);
+       EXPECT_EQ(r.out, "");
+       EXPECT_TRUE(allSizes(work, 3, 20000000, 1));
+       EXPECT_TRUE(looksRandom(readFile(work / "sample_1").substr(0, 4096)));
+       // The records went to standard error, all of them whole.
+       EXPECT_EQ(recordsStartingWith(r.err, "FilePath: ").size(), 3u);
+     }},
+    {"StdoutClosedWithALog", R"(timeout 60 "$0" -d "$W" -n 2 -s 1000 >&-)", nullptr,
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 0);
+       EXPECT_EQ(r.err, "");
+       EXPECT_TRUE(allSizes(work, 2, 1000, 1));
+       // Only records: parseRecords fails on any console text in the log.
+       EXPECT_EQ(recordsStartingWith(readFile(home.string() + kLog), "FilePath: ").size(), 2u);
+     }},
+    {"StderrClosedAndAnOptionError", R"(timeout 60 "$0" -x 2>&-)", nullptr,
+     [](const RunResult& r, const path&, const path& home) {
+       EXPECT_EQ(r.status, 2);
+       EXPECT_EQ(r.out, "LogPath: " + home.string() + kLog + "\n");
+       // The error and the help text went nowhere, not into the log.
+       EXPECT_EQ(
+           messagesOf(parseRecords(readFile(home.string() + kLog))),
+           (std::vector<std::string>{"LogPath: " + home.string() + kLog, "End: func initLogger"}));
+     }},
+    {"StdinClosedAtTheMenu", R"(timeout 60 "$0" <&-)", nullptr,
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 1);
+       EXPECT_EQ(r.out, "LogPath: " + home.string() + kLog + "\n" +
+                            menuText(work.string(), "10,485,760", "10"));
+       EXPECT_EQ(recordsStartingWith(readFile(home.string() + kLog), "Menu Answer").size(), 0u);
+       EXPECT_TRUE(listDir(work).empty());
+     }},
+    {"ConsoleReaderGoesAway",
+     R"(timeout 60 "$0" -d "$W" -n 40 -s 3000000 | head -c 10 >/dev/null
+        exit "${PIPESTATUS[0]}")",
+     nullptr,
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 0);
+       EXPECT_TRUE(allSizes(work, 40, 3000000, 2));
+       EXPECT_EQ(recordsStartingWith(readFile(home.string() + kLog), "FilePath: ").size(), 40u);
+     }},
+    {"LogIsASymlink", R"(timeout 60 "$0" -h 2>"$H/help"; timeout 60 "$0" -d "$W" -n 1 -s 10)",
+     [](const path&, const path& home) {
+       testutil::fs::create_directories(home / ".logs");
+       testutil::writeFile(home / "precious", "precious\n");
+       testutil::fs::create_symlink(home / "precious", home.string() + kLog);
+     },
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 0);
+       EXPECT_EQ(readFile(home / "precious"), "precious\n");
+       EXPECT_EQ(r.out.find("LogPath:"), std::string::npos);
+       const std::string open = "Errer: open " + home.string() + kLog + ": ";
+       // The help run too: its records precede the help text.
+       const std::string help = readFile(home / "help");
+       const std::string records = help.substr(0, help.find("Usage of "));
+       for (const std::string& err : {records, r.err}) {
+         EXPECT_EQ(recordsStartingWith(err, open),
+                   (std::vector<std::string>{open + "too many levels of symbolic links"}));
+         EXPECT_EQ(recordsStartingWith(err, "Errer: ログファイル").size(), 1u);
+       }
+       EXPECT_TRUE(allSizes(work, 1, 10, 1));
+     }},
+    {"LogIsADanglingSymlink", R"(timeout 60 "$0" -d "$W" -n 1 -s 10)",
+     [](const path&, const path& home) {
+       testutil::fs::create_directories(home / ".logs");
+       testutil::fs::create_symlink(home / "made", home.string() + kLog);
+     },
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 0);
+       EXPECT_FALSE(testutil::fs::exists(home / "made"));
+       EXPECT_EQ(recordsStartingWith(r.err, "Errer: open ").size(), 1u);
+       EXPECT_TRUE(allSizes(work, 1, 10, 1));
+     }},
+    {"LogIsAFifoNobodyReads", R"(timeout 60 "$0" -d "$W" -n 2000 -s 1)",
+     [](const path&, const path& home) {
+       testutil::fs::create_directories(home / ".logs");
+       ASSERT_EQ(mkfifo((home.string() + kLog).c_str(), 0600), 0);
+     },
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 0);
+       EXPECT_EQ(recordsStartingWith(r.err, "Errer: open "),
+                 (std::vector<std::string>{"Errer: open " + home.string() + kLog +
+                                           ": no such device or address"}));
+       EXPECT_EQ(recordsStartingWith(r.err, "FilePath: ").size(), 2000u);
+       EXPECT_TRUE(allSizes(work, 2000, 1, 4));
+     }},
+    {"LogIsAFifoSomebodyReads",
+     R"(exec 3<>"$H/.logs/brimfold_last.log"
+        timeout 60 "$0" -d "$W" -n 2000 -s 1)",
+     [](const path&, const path& home) {
+       testutil::fs::create_directories(home / ".logs");
+       ASSERT_EQ(mkfifo((home.string() + kLog).c_str(), 0600), 0);
+     },
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 0);
+       EXPECT_EQ(recordsStartingWith(r.err, "Errer: open "),
+                 (std::vector<std::string>{"Errer: open " + home.string() + kLog +
+                                           ": not a regular file"}));
+       EXPECT_TRUE(allSizes(work, 2000, 1, 4));
+     }},
+    {"TwoRunsShareTheLog",
+     R"(mkdir a b
+        timeout 60 "$0" -d a -n 3000 -s 1 >/dev/null & timeout 60 "$0" -d b -n 3000 -s 1 >/dev/null
+        s=$?; wait $! || exit; exit $s)",
+     nullptr,
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 0);
+       const std::string log = readFile(home.string() + kLog);
+       EXPECT_EQ(log.find('\0'), std::string::npos);
+       // Every line a whole record (parseRecords reports any other line).
+       const std::vector<std::string> paths = recordsStartingWith(log, "FilePath: ");
+       EXPECT_FALSE(paths.empty());
+       EXPECT_TRUE(allSizes(work / "a", 3000, 1, 4));
+       EXPECT_TRUE(allSizes(work / "b", 3000, 1, 4));
+     }},
+    {"FifoNamedLikeASampleFile", R"(timeout 60 "$0" -d "$W" -n 2 -s 100000)",
+     [](const path& work, const path&) { ASSERT_EQ(mkfifo((work / "sample_1").c_str(), 0600), 0); },
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 1);
+       const std::string fifo = (work / "sample_1").string();
+       EXPECT_NE(r.out.find("'" + fifo + "' の作成に失敗しました\n"), std::string::npos);
+       EXPECT_EQ(recordsStartingWith(readFile(home.string() + kLog), "Errer: "),
+                 (std::vector<std::string>{"Errer: open " + fifo + ": no such device or address"}));
+       EXPECT_TRUE(testutil::fs::is_fifo(work / "sample_1"));
+       EXPECT_EQ(testutil::fs::file_size(work / "sample_2"), 100000u);
+     }},
+    {"FifoNamedLikeASampleFileThatSomebodyReads",
+     R"(exec 3<>sample_1
+        head -c 100000 <&3 >got &
+        timeout 60 "$0" -d "$W" -n 2 -s 100000; s=$?; wait; exit $s)",
+     [](const path& work, const path&) { ASSERT_EQ(mkfifo((work / "sample_1").c_str(), 0600), 0); },
+     [](const RunResult& r, const path& work, const path&) {
+       EXPECT_EQ(r.status, 0);
+       const std::string got = readFile(work / "got");
+       EXPECT_EQ(got.size(), 100000u);
+       EXPECT_TRUE(looksRandom(got));
+       EXPECT_EQ(testutil::fs::file_size(work / "sample_2"), 100000u);
+     }},
+    {"NulByteInTheMenusDirectory",
+     R"(printf '1\n%s/v\0/sub\n3\n2\n2\nB\n5\n0\nq\n' "$W" | timeout 60 "$0")",
+     [](const path& work, const path&) { testutil::writeFile(work / "v", "precious\n"); },
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 1);
+       EXPECT_EQ(readFile(work / "v"), "precious\n");
+       EXPECT_EQ(listDir(work), (std::vector<std::string>{"v"}));
+       const std::string dir = work.string() + "/v" + std::string(1, '\0') + "/sub";
+       for (const char* name : {"/sample_1", "/sample_2"}) {
+         EXPECT_NE(r.out.find("'" + dir + name + "' の作成に失敗しました\n"), std::string::npos);
+       }
+       EXPECT_EQ(recordsStartingWith(readFile(home.string() + kLog), "Errer: "),
+                 (std::vector<std::string>{"Errer: open " + dir + "/sample_1: invalid argument",
+                                           "Errer: open " + dir + "/sample_2: invalid argument"}));
+     }},
+    {"EndlessLineAtTheMenu", R"(head -c 200000000 /dev/zero | timeout 60 "$0")", nullptr,
+     [](const RunResult& r, const path& work, const path&) {
+       EXPECT_EQ(r.status, 1);
+       const std::string menu = menuText(work.string(), "10,485,760", "10");
+       const std::string echo = std::string(std::size_t{1} << 20, '\0') + "\n";
+       EXPECT_NE(r.out.find(menu + echo + "対応する数字を入力して下さい\n" + menu),
+                 std::string::npos);
+       // The line alone is 200 MB; the program needs a few MiB besides the
+       // 1 MiB it keeps (more under the sanitizers).
+       EXPECT_LT(r.maxRssKiB, 120 * 1024);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(E2E, Hostile, ::testing::ValuesIn(kHostileCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Out of memory: the message and the record instead of an abort. The
+// sanitizers reserve terabytes of address space and cannot run under a
+// small limit.
+TEST_F(E2E, OutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer cannot run under ulimit -v";
+#endif
+  RunOptions opt =
+      options({"-c", R"(ulimit -v 17000; exec "$0" -d "$W" -n 1 -s 100)", BRIMFOLD_BIN});
+  opt.program = "/bin/bash";
+  opt.argv0 = "bash";
+  opt.env.push_back("W=" + work.string());
+  const RunResult r = testutil::runProgram(opt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "メモリが不足しています\n");
+  EXPECT_EQ(messages().back(), "Errer: out of memory");
+  EXPECT_EQ(readFileIfAny(work / "sample_1"), "(missing)");
+}
+
+// A standard output inherited non-blocking (as some shells and tools leave
+// it) makes writes fail with EAGAIN whenever the reader is behind: the
+// program waits instead of dropping its output.
+TEST_F(E2E, NonBlockingStdoutLosesNothing) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+    dup2(fds[1], 1);
+    if (chdir(work.c_str()) != 0) _exit(126);
+    const std::string homeVar = "HOME=" + home.string();
+    char* const argv[] = {const_cast<char*>(BRIMFOLD_BIN), const_cast<char*>("-n"),
+                          const_cast<char*>("3000"),       const_cast<char*>("-s"),
+                          const_cast<char*>("1"),          nullptr};
+    char* const envp[] = {const_cast<char*>(homeVar.c_str()), nullptr};
+    execve(BRIMFOLD_BIN, argv, envp);
+    _exit(127);
+  }
+  close(fds[1]);
+  // Let the pipe fill before reading anything.
+  usleep(300000);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {
+    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  std::string expected = logLine() + kNote;
+  for (int i = 1; i <= 3000; ++i) {
+    std::string n = std::to_string(i);
+    n = "sample_" + std::string(4 - n.size(), '0') + n;
+    expected +=
+        "\r" + n + ": 0 / 1 *\r" + n + ": 1 / 1 *\r" + n + ": 1 / 1 /\r" + n + ": 1 / 1  \n";
+  }
+  EXPECT_EQ(out, expected);
 }
 
 }  // namespace

@@ -52,11 +52,90 @@ TEST(ReadLine, SplitsLines) {
   }
 }
 
-TEST(ReadLine, LongLinesAreWhole) {
+TEST(ReadLine, ByteOrderMarkOnlyAtTheVeryStart) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  const Case kCases[] = {
+      {"skipped before the first answer", bom + "1\n/tmp\n", {"1", "/tmp"}},
+      {"alone", bom, {}},
+      {"before an empty line", bom + "\n", {""}},
+      {"kept on a later line", "1\n" + bom + "2\n", {"1", bom + "2"}},
+      {"only one skipped", bom + bom + "1\n", {bom + "1"}},
+      {"half a mark is text",
+       "\xEF\xBB"
+       "1\n",
+       {"\xEF\xBB"
+        "1"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{1} << 20}) {
+      LineReader reader = readerOf(c.input, piece);
+      EXPECT_EQ(allLines(&reader), c.lines) << "piece " << piece;
+    }
+  }
+}
+
+TEST(ReadLine, LinesUpToTheLimitAreWhole) {
   const std::string longLine(200000, 'x');
   const std::string exact(65535, 'y');  // with its "\n" exactly one read's worth
-  LineReader reader = readerOf(longLine + "\r\n" + exact + "\n" + "z");
-  EXPECT_EQ(allLines(&reader), (std::vector<std::string>{longLine, exact, "z"}));
+  const std::string limit(kMaxLine, 'z');
+  LineReader reader = readerOf(longLine + "\r\n" + exact + "\n" + limit + "\r\n" + limit);
+  EXPECT_EQ(allLines(&reader), (std::vector<std::string>{longLine, exact, limit, limit}));
+}
+
+TEST(ReadLine, LongerLinesAreCutAndTheRestDropped) {
+  const std::string head(kMaxLine, 'a');
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  const Case kCases[] = {
+      {"one byte over", head + "b\nnext\n", {head, "next"}},
+      {"cr after the limit", head + "b\r\nnext", {head, "next"}},
+      {"far over", head + std::string(3 * kMaxLine, 'c') + "\nnext\n", {head, "next"}},
+      {"last line over", "first\n" + head + std::string(100, 'd'), {"first", head}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const std::size_t piece : {std::size_t{4096}, std::size_t{1} << 20}) {
+      LineReader reader = readerOf(c.input, piece);
+      EXPECT_EQ(allLines(&reader), c.lines) << "piece " << piece;
+    }
+  }
+}
+
+TEST(ReadLine, MemoryStaysBoundedOnEndlessInput) {
+  // 64 MiB of zero bytes without a line end, then a line.
+  constexpr std::size_t kZeros = std::size_t{64} << 20;
+  auto sent = std::make_shared<std::size_t>(0);
+  LineReader reader;
+  reader.read = [sent](char* buf, std::size_t n) -> std::ptrdiff_t {
+    if (*sent < kZeros) {
+      const std::size_t take = std::min(n, kZeros - *sent);
+      std::memset(buf, 0, take);
+      *sent += take;
+      return static_cast<std::ptrdiff_t>(take);
+    }
+    if (*sent == kZeros) {
+      ++*sent;
+      std::memcpy(buf, "\nq\n", 3);
+      return 3;
+    }
+    return 0;
+  };
+  std::string line;
+  ASSERT_TRUE(readLine(&reader, &line));
+  EXPECT_EQ(line, std::string(kMaxLine, '\0'));
+  EXPECT_LE(reader.pending.capacity(), 4 * kMaxLine);
+  ASSERT_TRUE(readLine(&reader, &line));
+  EXPECT_EQ(line, "q");
+  EXPECT_FALSE(readLine(&reader, &line));
 }
 
 TEST(ReadLine, EndsOnReadError) {

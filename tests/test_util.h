@@ -54,6 +54,7 @@ struct RunResult {
   int status = -1;  // exit status, or 128 + signal
   std::string out;
   std::string err;
+  long maxRssKiB = 0;  // peak resident memory of the process and what it waited for
 };
 
 struct RunOptions {
@@ -102,8 +103,10 @@ inline RunResult runProgram(const RunOptions& opt) {
     _exit(127);
   }
   int raw = 0;
-  waitpid(pid, &raw, 0);
+  rusage usage{};
+  wait4(pid, &raw, 0, &usage);
   RunResult result;
+  result.maxRssKiB = usage.ru_maxrss;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   result.out = readFile(outPath);
   result.err = readFile(errPath);
