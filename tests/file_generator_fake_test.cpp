@@ -1,0 +1,116 @@
+// The generator's failure paths through the in-memory platform (the one the
+// fuzz targets use): a create, write or close that fails is reported on the
+// console and in a record, and the run goes on with the next file.
+#include <gtest/gtest.h>
+
+#include "file_generator.h"
+#include "platform_fake.h"
+#include "program_output.h"
+
+namespace {
+
+using testutil::kNote;
+
+std::string progress(const std::string& name, const std::string& size) {
+  return "\r" + name + ": 0 / " + size + " *\r" + name + ": " + size + " / " + size + " *\r" +
+         name + ": " + size + " / " + size + " /\r" + name + ": " + size + " / " + size + "  \n";
+}
+
+// Only the failures, by content.
+std::vector<std::string> errorRecords(const std::string& records) {
+  std::vector<std::string> errors;
+  for (const std::string& m : testutil::messagesOf(testutil::parseRecords(records))) {
+    if (m.rfind("Errer: ", 0) == 0) errors.push_back(m);
+  }
+  return errors;
+}
+
+TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
+  struct Case {
+    const char* name;
+    bool failCreate, failWrite, failClose;
+    std::int64_t size;
+    std::string out;  // after the "Note: " line
+    std::vector<std::string> errors;
+    std::int64_t bytesWritten;
+  };
+  const std::string writeFailed =
+      "\rsample_1: 0 / 100 *\rsample_1: 100 / 100 *"
+      "\rsample_1: 100 / 100 /\n'd/sample_1' への書き込みに失敗しました\n"
+      "\rsample_2: 0 / 100 *\rsample_2: 100 / 100 *"
+      "\rsample_2: 100 / 100 /\n'd/sample_2' への書き込みに失敗しました\n";
+  const Case kCases[] = {
+      {"nothing fails",
+       false,
+       false,
+       false,
+       100,
+       progress("sample_1", "100") + progress("sample_2", "100"),
+       {},
+       200},
+      {"create fails",
+       true,
+       false,
+       false,
+       100,
+       "'d/sample_1' の作成に失敗しました\n'd/sample_2' の作成に失敗しました\n",
+       {"Errer: open d/sample_1: permission denied", "Errer: open d/sample_2: permission denied"},
+       0},
+      {"write fails",
+       false,
+       true,
+       false,
+       100,
+       writeFailed,
+       {"Errer: write d/sample_1: no space left on device",
+        "Errer: write d/sample_2: no space left on device"},
+       0},
+      // A close failure only shows once the data is out: the progress line
+      // is complete, and then the failure line follows.
+      {"close fails",
+       false,
+       false,
+       true,
+       100,
+       progress("sample_1", "100") + "'d/sample_1' への書き込みに失敗しました\n" +
+           progress("sample_2", "100") + "'d/sample_2' への書き込みに失敗しました\n",
+       {"Errer: close d/sample_1: input/output error",
+        "Errer: close d/sample_2: input/output error"},
+       200},
+      {"close fails on empty files",
+       false,
+       false,
+       true,
+       0,
+       progress("sample_1", "0") + "'d/sample_1' への書き込みに失敗しました\n" +
+           progress("sample_2", "0") + "'d/sample_2' への書き込みに失敗しました\n",
+       {"Errer: close d/sample_1: input/output error",
+        "Errer: close d/sample_2: input/output error"},
+       0},
+      // An empty file makes no write call, so a failing write cannot show.
+      {"write fails on empty files",
+       false,
+       true,
+       false,
+       0,
+       progress("sample_1", "0") + progress("sample_2", "0"),
+       {},
+       0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fakeplatform::reset();
+    fakeplatform::State& s = fakeplatform::state();
+    s.failCreate = c.failCreate;
+    s.failWrite = c.failWrite;
+    s.failClose = c.failClose;
+    const bool allWritten = brimfold("d", c.size, 2);
+    EXPECT_EQ(allWritten, c.errors.empty());
+    EXPECT_EQ(s.out, kNote + c.out);
+    EXPECT_EQ(errorRecords(s.err), c.errors);
+    EXPECT_EQ(s.bytesWritten, c.bytesWritten);
+    EXPECT_EQ(s.filesCreated, c.failCreate ? 0 : 2);
+  }
+}
+
+}  // namespace
