@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "file_generator.h"
 #include "fuzz_util.h"
+#include "text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::int64_t value = 0;

@@ -8,7 +8,7 @@
 
 #include "command_line.h"
 #include "fuzz_util.h"
-#include "unicode_print.h"
+#include "text.h"
 
 namespace {
 

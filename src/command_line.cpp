@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "unicode_print.h"
+#include "text.h"
 
 namespace {
 

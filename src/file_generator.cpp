@@ -1,11 +1,11 @@
 #include "file_generator.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "platform.h"
 #include "random_fill.h"
 #include "run_log.h"
+#include "text.h"
 
 namespace {
 
@@ -57,77 +57,63 @@ void record(Console* console, std::string_view message,
   writeRecord(message, where);
 }
 
+// The progress line of one file: its name, the count shown for the block
+// under way and the file's size, both grouped.
+struct ProgressLine {
+  const std::string& fileName;
+  std::string shown;
+  const std::string& total;
+  bool lastBlock = false;  // its last print ends the line
+};
+
 // One print of the progress line; the mark tells what is going on:
 // "*" making random data, "/" writing it, " " done with the block.
-void printProgress(Console* console, const std::string& fileName, const std::string& shown,
-                   const std::string& total, const char* tail) {
+void printProgress(Console* console, const ProgressLine& progress, const char* tail) {
   std::string& line = console->pending;
   line += '\r';
-  line += fileName;
+  line += progress.fileName;
   line += ": ";
-  line += shown;
+  line += progress.shown;
   line += " / ";
-  line += total;
+  line += progress.total;
   print(console, tail);
 }
 
-// Fills and writes one block; on a failed write ends the progress line and
-// reports the failure.
-bool writeBlock(Console* console, platform::FileHandle* file, std::uint8_t* buf, std::int64_t n,
-                const std::string& fileName, const std::string& shown, const std::string& total,
-                bool last) {
+// A file that failed: the console line, then the record with the system's
+// reason. The run goes on with the next file.
+void reportFailure(Console* console, std::string_view line, const std::string& err) {
+  print(console, line);
+  record(console, "Errer: " + err);
+}
+
+// Fills and writes one block of n bytes; on a failed write ends the progress
+// line and reports the failure.
+bool writeBlock(Console* console, const platform::FileHandle& file, std::uint8_t* buf,
+                std::int64_t n, const ProgressLine& progress) {
   const bool slow = n >= kSlowBlock;
-  printProgress(console, fileName, shown, total, " *");
+  printProgress(console, progress, " *");
   if (slow) flush(console);
   fillRandom(buf, static_cast<std::size_t>(n));
-  printProgress(console, fileName, shown, total, " /");
+  printProgress(console, progress, " /");
   if (slow) flush(console);
   std::string err;
-  if (n > 0 && !platform::writeFile(*file, buf, static_cast<std::size_t>(n), &err)) {
-    print(console, "\n'" + file->path + "' への書き込みに失敗しました\n");
-    record(console, "Errer: " + err);
+  if (n > 0 && !platform::writeFile(file, buf, static_cast<std::size_t>(n), &err)) {
+    reportFailure(console, "\n'" + file.path + "' への書き込みに失敗しました\n", err);
     return false;
   }
-  printProgress(console, fileName, shown, total, last ? "  \n" : "  ");
+  printProgress(console, progress, progress.lastBlock ? "  \n" : "  ");
   return true;
 }
 
 // Appends "sample_" and number zero-padded to width digits.
 void appendSampleFileName(std::string* out, std::int64_t number, std::size_t width) {
-  char digits[24];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
-  (void)ec;  // 24 characters hold any 64-bit value
-  const auto n = static_cast<std::size_t>(end - digits);
+  char digits[48];  // the widest number and the widest padding
+  char* end = putPadded(digits, number, static_cast<int>(width));
   *out += "sample_";
-  if (n < width) out->append(width - n, '0');
-  out->append(digits, n);
+  out->append(digits, static_cast<std::size_t>(end - digits));
 }
 
 }  // namespace
-
-std::string cleanDir(const std::string& dir) {
-  std::string cleaned;
-  cleaned.reserve(dir.size());
-  for (const char c : dir) {
-    if (c == '"') continue;
-    cleaned += c == '\\' ? '/' : c;
-  }
-  return cleaned;
-}
-
-std::string addComma(std::int64_t value) {
-  // The magnitude of the smallest value does not fit a signed integer.
-  std::uint64_t magnitude =
-      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  const std::string digits = std::to_string(magnitude);
-  std::string grouped;
-  grouped.reserve(digits.size() + digits.size() / 3 + 1);
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return value < 0 ? "-" + grouped : grouped;
-}
 
 BlockLayout blockLayout(std::int64_t size) {
   const std::int64_t cnt = size / sizePar;
@@ -191,28 +177,28 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
     std::string err;
     platform::FileHandle file = platform::createFile(filePath, 0666, &err);
     if (!file.valid()) {
-      print(&console, "'" + filePath + "' の作成に失敗しました\n");
-      record(&console, "Errer: " + err);
+      reportFailure(&console, "'" + filePath + "' の作成に失敗しました\n", err);
       allWritten = false;
       continue;
     }
-    printProgress(&console, fileName, "0", sizeCommma, " *");
+    ProgressLine progress{fileName, "0", sizeCommma};
+    printProgress(&console, progress, " *");
     bool ok = true;
     for (std::int64_t j = 1; ok && j <= cnt; ++j) {
-      ok = writeBlock(&console, &file, bsPar.get(), sizePar, fileName, addComma(j * sizePar),
-                      sizeCommma, false);
+      progress.shown = addComma(j * sizePar);
+      ok = writeBlock(&console, file, bsPar.get(), sizePar, progress);
     }
     if (ok) {
-      ok = writeBlock(&console, &file, bsFrac.get(), sizeFrac, fileName, sizeCommma, sizeCommma,
-                      true);
+      progress.shown = sizeCommma;
+      progress.lastBlock = true;
+      ok = writeBlock(&console, file, bsFrac.get(), sizeFrac, progress);
     }
     if (!ok) {  // reported already; the file closes as it goes out of scope
       allWritten = false;
       continue;
     }
     if (!platform::closeFile(&file, &err)) {
-      print(&console, "'" + filePath + "' への書き込みに失敗しました\n");
-      record(&console, "Errer: " + err);
+      reportFailure(&console, "'" + filePath + "' への書き込みに失敗しました\n", err);
       allWritten = false;
     }
   }

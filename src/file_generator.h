@@ -1,5 +1,5 @@
-// The file generator: numbered files of pseudo-random bytes, and the digit
-// grouping used for every number shown on the console.
+// The file generator: numbered files of pseudo-random bytes with a progress
+// line each.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +13,6 @@ inline constexpr std::int64_t sizePar = 10485760;
 // in the run log, and the run goes on with the next file. Returns false when
 // the size was refused or any file could not be created or written in full.
 bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num);
-
-// A directory as typed or given: double quotes dropped, every backslash
-// turned into "/".
-std::string cleanDir(const std::string& dir);
-
-// The decimal text of value with commas between groups of three digits;
-// a negative value gets "-" before the grouped digits of its magnitude.
-std::string addComma(std::int64_t value);
 
 // The block layout of one file: whole blocks and the size of the last,
 // partial one (0 when size is a multiple of sizePar).

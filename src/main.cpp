@@ -4,26 +4,21 @@
 #include <vector>
 
 #include "command_line.h"
+#include "exit_status.h"
 #include "file_generator.h"
 #include "menu.h"
 #include "platform.h"
 #include "run_log.h"
+#include "text.h"
 
 namespace {
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
 int run(int argc, char** argv) {
   const std::vector<std::string> args = platform::commandLineArgs(argc, argv);
   initLogger("brimfold_last.log");
 
-  std::string workDir = platform::workingDir();
-  for (char& c : workDir) {
-    if (c == '\\') c = '/';
-  }
   Settings defaults;
-  defaults.dir = workDir;
+  defaults.dir = forwardSlashes(platform::workingDir());
 
   const std::string programName = args.empty() ? "brimfold" : args[0];
   const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "exit_status.h"
 #include "file_generator.h"
 #include "platform.h"
 #include "run_log.h"
+#include "text.h"
 
 namespace {
 
 constexpr std::size_t kReadChunk = 65536;
-constexpr int kExitQuit = 1;
 
 struct Unit {
   const char* text;
@@ -160,26 +161,26 @@ int runMenuFrom(LineReader* reader, std::string dir, std::int64_t size, std::int
     writeRecord("dir=" + dir + ", size=" + std::to_string(size) + ", num=" + std::to_string(num));
     showMenu(dir, size, num);
     std::string answer;
-    if (!readLine(reader, &answer)) return kExitQuit;
+    if (!readLine(reader, &answer)) return kExitFailed;
     writeRecord("Menu Answer = " + answer);
     std::string typed;
     if (answer == "1") {
       platform::writeStdout("作成先ディレクトリのパスを入力してください:");
-      if (!readLine(reader, &typed)) return kExitQuit;
+      if (!readLine(reader, &typed)) return kExitFailed;
       if (!typed.empty()) dir = cleanDir(typed);
     } else if (answer == "2") {
-      if (!askSize(reader, &size)) return kExitQuit;
+      if (!askSize(reader, &size)) return kExitFailed;
     } else if (answer == "3") {
       platform::writeStdout("作成個数を入力してください:");
-      if (!readLine(reader, &typed)) return kExitQuit;
+      if (!readLine(reader, &typed)) return kExitFailed;
       if (!typed.empty()) num = parseMenuNumber(typed);
     } else if (answer == "0") {
       brimfold(dir, size, num);
     } else if (answer == "q") {
-      return kExitQuit;
+      return kExitFailed;
     } else if (answer == "d") {
       platform::writeStdout("Debug:");
-      if (!readLine(reader, &typed)) return kExitQuit;
+      if (!readLine(reader, &typed)) return kExitFailed;
       platform::writeStdout(typed + "\n");
     } else {
       platform::writeStdout(answer + "\n対応する数字を入力して下さい\n");

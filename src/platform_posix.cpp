@@ -174,15 +174,15 @@ bool closeFile(FileHandle* file, std::string* err) {
 }
 
 DataBuffer allocateDataBuffer(std::size_t n) {
-  constexpr std::size_t hugePage = std::size_t{2} << 20;  // x86-64's
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;  // x86-64's
   void* p = nullptr;
-  if (n >= hugePage) {
-    if (posix_memalign(&p, hugePage, n) != 0) throw std::bad_alloc();
+  if (n >= kHugePage) {
+    if (posix_memalign(&p, kHugePage, n) != 0) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     // Whole huge pages only: one the buffer ends inside would be resident in
     // full while the buffer uses part of it. Without the hint (or with huge
     // pages turned off) the buffer simply has normal pages.
-    madvise(p, n / hugePage * hugePage, MADV_HUGEPAGE);
+    madvise(p, n / kHugePage * kHugePage, MADV_HUGEPAGE);
 #endif
   } else {
     p = std::malloc(n > 0 ? n : 1);

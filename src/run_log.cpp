@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform.h"
+#include "text.h"
 
 namespace {
 
@@ -13,27 +14,6 @@ std::string_view shortFileName(std::string_view path) {
   std::size_t start = path.size();
   while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') --start;
   return path.substr(start);
-}
-
-// Writes value in decimal at p, zero-padded to width characters after the
-// sign as printf's "%0*lld" does; returns the end.
-char* putPadded(char* p, long long value, int width) {
-  char digits[20];
-  int n = 0;
-  // Negated unsigned, so that the smallest value has a magnitude too.
-  const auto bits = static_cast<unsigned long long>(value);
-  unsigned long long magnitude = value < 0 ? 0 - bits : bits;
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  if (value < 0) {
-    *p++ = '-';
-    --width;
-  }
-  for (; width > n; --width) *p++ = '0';
-  while (n > 0) *p++ = digits[--n];
-  return p;
 }
 
 // There is a record per file, and with small files snprintf and the pieces
@@ -73,13 +53,6 @@ void appendRecordHeader(std::string& out, int year, int month, int day, int hour
   *p++ = ':';
   *p++ = ' ';
   out.append(stamp, p);
-}
-
-std::string replaceBackslashes(std::string text) {
-  for (char& c : text) {
-    if (c == '\\') c = '/';
-  }
-  return text;
 }
 
 }  // namespace
@@ -122,7 +95,7 @@ void initLogger(const std::string& logName) {
     platform::makeDir(logDir, 0755);
   }
 
-  const std::string logPath = replaceBackslashes(homeDir + "/.logs/" + logName);
+  const std::string logPath = forwardSlashes(homeDir + "/.logs/" + logName);
   err.clear();
   platform::FileHandle file = platform::openLogFile(logPath, &err);
   if (file.valid()) {

@@ -4,32 +4,6 @@
 
 namespace {
 
-TEST(AddComma, Values) {
-  struct Case {
-    std::int64_t value;
-    const char* text;
-  };
-  const Case kCases[] = {
-      {0, "0"},
-      {7, "7"},
-      {999, "999"},
-      {1000, "1,000"},
-      {10485760, "10,485,760"},
-      {100000, "100,000"},
-      {1000000, "1,000,000"},
-      {INT64_MAX, "9,223,372,036,854,775,807"},
-      {-1, "-1"},
-      {-100, "-100"},
-      {-1000, "-1,000"},
-      {-123456, "-123,456"},
-      {INT64_MIN, "-9,223,372,036,854,775,808"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(addComma(c.value), c.text);
-  }
-}
-
 TEST(BlockLayout, WholeAndPartialBlocks) {
   struct Case {
     std::int64_t size;

@@ -1,4 +1,4 @@
-#include "unicode_print.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +146,49 @@ const PrintableCase kPrintableCases[] = {
 TEST(IsPrintableTest, CategoryBoundaries) {
   for (const PrintableCase& c : kPrintableCases) {
     EXPECT_EQ(isPrintable(c.c), c.printable) << "U+" << std::hex << static_cast<unsigned long>(c.c);
+  }
+}
+
+TEST(AddComma, Values) {
+  struct Case {
+    std::int64_t value;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1,000"},
+      {10485760, "10,485,760"},
+      {100000, "100,000"},
+      {1000000, "1,000,000"},
+      {INT64_MAX, "9,223,372,036,854,775,807"},
+      {-1, "-1"},
+      {-100, "-100"},
+      {-1000, "-1,000"},
+      {-123456, "-123,456"},
+      {INT64_MIN, "-9,223,372,036,854,775,808"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(addComma(c.value), c.text);
+  }
+}
+
+TEST(CleanDir, QuotesGoAndBackslashesTurn) {
+  struct Case {
+    const char* typed;
+    const char* cleaned;
+  };
+  const Case kCases[] = {
+      {"\"C:\\Users\\me\\data\"", "C:/Users/me/data"},
+      {"\"\"", ""},
+      {"a\"b\\c", "ab/c"},
+      {"/already/clean", "/already/clean"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(cleanDir(c.typed), c.cleaned);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "unicode_print.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -129,4 +129,48 @@ std::string quoteText(std::string_view s) {
   }
   out += '"';
   return out;
+}
+
+char* putPadded(char* p, long long value, int width) {
+  char digits[20];
+  int n = 0;
+  // Negated unsigned, so that the smallest value has a magnitude too.
+  const auto bits = static_cast<unsigned long long>(value);
+  unsigned long long magnitude = value < 0 ? 0 - bits : bits;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (value < 0) {
+    *p++ = '-';
+    --width;
+  }
+  for (; width > n; --width) *p++ = '0';
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+std::string addComma(std::int64_t value) {
+  char plain[24];
+  const char* end = putPadded(plain, value, 1);
+  const char* digits = plain + (value < 0 ? 1 : 0);
+  const auto count = static_cast<std::size_t>(end - digits);
+  std::string grouped = value < 0 ? "-" : "";
+  grouped.reserve(1 + count + count / 3);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && (count - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+std::string forwardSlashes(std::string text) {
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
+}
+
+std::string cleanDir(const std::string& dir) {
+  std::string cleaned = forwardSlashes(dir);
+  std::erase(cleaned, '"');
+  return cleaned;
 }
