@@ -25,6 +25,7 @@ mib=$((1024 * 1024))
 build=$root/build/bench
 loadStart=$(cut -d' ' -f1-3 /proc/loadavg)
 
+mkdir -p "$build"
 echo "== building (Release, $build)" >&2
 {
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
