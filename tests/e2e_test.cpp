@@ -16,13 +16,17 @@ using testutil::helpFor;
 using testutil::kNote;
 using testutil::listDir;
 using testutil::menuText;
+using testutil::failedProgress;
+using testutil::hasMessage;
 using testutil::messagesOf;
 using testutil::parseRecords;
 using testutil::readFile;
 using testutil::Record;
 using testutil::RunOptions;
 using testutil::RunResult;
+using testutil::progress;
 using testutil::sourcedMessages;
+using testutil::startingWith;
 using testutil::TempDir;
 
 class E2E : public ::testing::Test {
@@ -65,14 +69,7 @@ TEST_F(E2E, BatchWritesExactFilesWithOneProgressLineEach) {
   EXPECT_EQ(r.err, "");
   std::string expected = logLine() + kNote;
   for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
-    const std::string n = name;
-    expected += "\r" + n + ": 0 / 15,000,000 *" +           //
-                "\r" + n + ": 10,485,760 / 15,000,000 *" +  //
-                "\r" + n + ": 10,485,760 / 15,000,000 /" +  //
-                "\r" + n + ": 10,485,760 / 15,000,000  " +  //
-                "\r" + n + ": 15,000,000 / 15,000,000 *" +  //
-                "\r" + n + ": 15,000,000 / 15,000,000 /" +  //
-                "\r" + n + ": 15,000,000 / 15,000,000  \n";
+    expected += progress(name, "15,000,000", {"10,485,760", "15,000,000"});
   }
   EXPECT_EQ(r.out, expected);
 
@@ -137,10 +134,10 @@ TEST_F(E2E, BlockBoundariesInTheProgressLine) {
     EXPECT_EQ(r.out, logLine() + kNote + c.line);
     EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), std::stoull(c.size));
     const std::vector<std::string> m = messages();
-    ASSERT_GE(m.size(), 9u);
     const std::int64_t size = std::stoll(c.size);
-    EXPECT_EQ(m[5], "10485760 " + std::to_string(size / 10485760));
-    EXPECT_EQ(m[6], std::to_string(size % 10485760));
+    EXPECT_EQ(startingWith(m, {"10485760 "}),
+              (std::vector<std::string>{"10485760 " + std::to_string(size / 10485760)}));
+    EXPECT_TRUE(hasMessage(m, std::to_string(size % 10485760)));
   }
 }
 
@@ -167,7 +164,7 @@ TEST_F(E2E, FileNamesFollowTheCount) {
     EXPECT_EQ(names.front(), c.first);
     EXPECT_EQ(names.back(), c.last);
     for (const std::string& name : names) EXPECT_EQ(testutil::fs::file_size(out.path / name), 3u);
-    EXPECT_EQ(messages()[7], c.formatRecord);
+    EXPECT_EQ(startingWith(messages(), {"sample_ "}), std::vector<std::string>{c.formatRecord});
   }
 }
 
@@ -184,9 +181,10 @@ TEST_F(E2E, NoFilesForACountBelowOne) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(listDir(work).empty());
     const std::vector<std::string> m = messages();
-    ASSERT_EQ(m.size(), 8u);
-    EXPECT_EQ(m[4], "dir=" + work.string() + ", size=5, num=" + c.num);
-    EXPECT_EQ(m[7], c.formatRecord);
+    EXPECT_TRUE(startingWith(m, {"FilePath: "}).empty());
+    EXPECT_EQ(startingWith(m, {"dir="}),
+              std::vector<std::string>{"dir=" + work.string() + ", size=5, num=" + c.num});
+    EXPECT_EQ(startingWith(m, {"sample_ "}), std::vector<std::string>{c.formatRecord});
   }
 }
 
@@ -213,10 +211,11 @@ TEST_F(E2E, DirectoryTextIsCleaned) {
     EXPECT_EQ(listDir(cwd.path / c.where).size() - (std::string(c.where) == "." ? 1 : 0), 2u);
     EXPECT_EQ(testutil::fs::file_size(cwd.path / c.where / "sample_2"), 7u);
     const std::vector<std::string> m = messages();
-    ASSERT_EQ(m.size(), 10u);
-    EXPECT_EQ(m[4], "dir=" + std::string(c.dir) + ", size=7, num=2");
-    EXPECT_EQ(m[8], "FilePath: " + std::string(c.prefix) + "sample_1");
-    EXPECT_EQ(m[9], "FilePath: " + std::string(c.prefix) + "sample_2");
+    EXPECT_EQ(startingWith(m, {"dir="}),
+              std::vector<std::string>{"dir=" + std::string(c.dir) + ", size=7, num=2"});
+    EXPECT_EQ(startingWith(m, {"FilePath: "}),
+              (std::vector<std::string>{"FilePath: " + std::string(c.prefix) + "sample_1",
+                                        "FilePath: " + std::string(c.prefix) + "sample_2"}));
   }
 }
 
@@ -241,8 +240,7 @@ TEST_F(E2E, FilesThatCannotBeCreated) {
         "Errer: open plain/sample_2: not a directory"},
        0},
       {"",
-       {"\rsample_1: 0 / 4 *\rsample_1: 4 / 4 *\rsample_1: 4 / 4 /\rsample_1: 4 / 4  \n",
-        "'sample_2' の作成に失敗しました\n"},
+       {progress("sample_1", "4"), "'sample_2' の作成に失敗しました\n"},
        {"Errer: open sample_2: is a directory"},
        1},
   };
@@ -290,20 +288,18 @@ TEST_F(E2E, WriteFailuresAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(r.status, 1);
   std::string expected = logLine() + kNote;
   for (const std::string n : {"sample_1", "sample_2"}) {
-    expected += "\r" + n + ": 0 / 15,000,000 *" + "\r" + n + ": 10,485,760 / 15,000,000 *" + "\r" +
-                n + ": 10,485,760 / 15,000,000 /" + "\r" + n + ": 10,485,760 / 15,000,000  " +
-                "\r" + n + ": 15,000,000 / 15,000,000 *" + "\r" + n +
-                ": 15,000,000 / 15,000,000 /" + "\n'" + (work / n).string() +
-                "' への書き込みに失敗しました\n";
+    expected += failedProgress(n, "15,000,000", {"10,485,760"}, "15,000,000", (work / n).string());
     EXPECT_EQ(testutil::fs::file_size(work / n), 12000000u);
   }
   EXPECT_EQ(r.out, expected);
-  const std::vector<std::string> m = messages();
-  ASSERT_EQ(m.size(), 12u);
-  EXPECT_EQ(m[8], "FilePath: " + work.string() + "/sample_1");
-  EXPECT_EQ(m[9], "Errer: write " + work.string() + "/sample_1: file too large");
-  EXPECT_EQ(m[10], "FilePath: " + work.string() + "/sample_2");
-  EXPECT_EQ(m[11], "Errer: write " + work.string() + "/sample_2: file too large");
+  // Each failure right after the path it is about.
+  EXPECT_EQ(startingWith(messages(), {"FilePath: ", "Errer: "}),
+            (std::vector<std::string>{
+                "FilePath: " + work.string() + "/sample_1",
+                "Errer: write " + work.string() + "/sample_1: file too large",
+                "FilePath: " + work.string() + "/sample_2",
+                "Errer: write " + work.string() + "/sample_2: file too large",
+            }));
 }
 
 TEST_F(E2E, WriteFailureInTheFirstBlock) {
@@ -312,10 +308,9 @@ TEST_F(E2E, WriteFailureInTheFirstBlock) {
   const RunResult r = testutil::runProgram(opt);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, logLine() + kNote +
-                       "\rsample_1: 0 / 10,485,761 *\rsample_1: 10,485,760 / 10,485,761 *"
-                       "\rsample_1: 10,485,760 / 10,485,761 /"
-                       "\n'sample_1' への書き込みに失敗しました\n");
-  EXPECT_EQ(messages().back(), "Errer: write sample_1: file too large");
+                       failedProgress("sample_1", "10,485,761", {}, "10,485,760", "sample_1"));
+  EXPECT_EQ(startingWith(messages(), {"Errer: "}),
+            std::vector<std::string>{"Errer: write sample_1: file too large"});
   EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 5000000u);
 }
 
@@ -332,33 +327,36 @@ TEST_F(E2E, FullFileSystem) {
   umount(mnt.c_str());
   EXPECT_EQ(r.status, 1);
   const std::string d = mnt.string();
-  // clang-format off
   EXPECT_EQ(r.out, logLine() + kNote +
-                       "\rsample_1: 0 / 2,000,000 *\rsample_1: 2,000,000 / 2,000,000 *"
-                       "\rsample_1: 2,000,000 / 2,000,000 /"
-                       "\n'" + d + "/sample_1' への書き込みに失敗しました\n"
-                       "\rsample_2: 0 / 2,000,000 *\rsample_2: 2,000,000 / 2,000,000 *"
-                       "\rsample_2: 2,000,000 / 2,000,000 /"
-                       "\n'" + d + "/sample_2' への書き込みに失敗しました\n");
-  // clang-format on
+                       failedProgress("sample_1", "2,000,000", {}, "2,000,000", d + "/sample_1") +
+                       failedProgress("sample_2", "2,000,000", {}, "2,000,000", d + "/sample_2"));
   EXPECT_LE(used1, 1048576u);
   EXPECT_EQ(used2, 0u);
-  const std::vector<std::string> m = messages();
-  ASSERT_EQ(m.size(), 12u);
-  EXPECT_EQ(m[9], "Errer: write " + d + "/sample_1: no space left on device");
-  EXPECT_EQ(m[11], "Errer: write " + d + "/sample_2: no space left on device");
+  EXPECT_EQ(startingWith(messages(), {"Errer: "}),
+            (std::vector<std::string>{"Errer: write " + d + "/sample_1: no space left on device",
+                                      "Errer: write " + d + "/sample_2: no space left on device"}));
 }
 
+// "foo" ends the options, so the defaults make ten files of 10 MiB; they
+// go to /dev/null through symlinks, which is as good a place as any to
+// prove the run happened.
 TEST_F(E2E, AnyArgumentSelectsBatchMode) {
+  std::vector<std::string> paths;
+  std::string expected = logLine() + kNote;
+  for (int i = 1; i <= 10; ++i) {
+    const std::string name = testutil::sampleName(i, 2);
+    testutil::fs::create_symlink("/dev/null", work / name);
+    paths.push_back("FilePath: " + (work / name).string());
+    expected += progress(name, "10,485,760", {"10,485,760", "10,485,760"});
+  }
   const RunResult r = run({"foo", "-n", "3"});
   EXPECT_EQ(r.status, 0);
-  const std::vector<std::string> names = listDir(work);
-  ASSERT_EQ(names.size(), 10u);
-  EXPECT_EQ(names.front(), "sample_01");
-  for (const std::string& name : names) {
-    EXPECT_EQ(testutil::fs::file_size(work / name), 10485760u);
-  }
-  EXPECT_EQ(messages()[2], "len(os.Args) = 4");
+  EXPECT_EQ(r.out, expected);
+  const std::vector<std::string> m = messages();
+  EXPECT_EQ(startingWith(m, {"len(os.Args)"}), std::vector<std::string>{"len(os.Args) = 4"});
+  EXPECT_EQ(startingWith(m, {"dir="}),
+            std::vector<std::string>{"dir=" + work.string() + ", size=10485760, num=10"});
+  EXPECT_EQ(startingWith(m, {"FilePath: "}), paths);
 }
 
 // ---------------------------------------------------------- options and help
@@ -429,7 +427,7 @@ TEST_F(E2E, DashDashEndsTheOptions) {
 
 TEST_F(E2E, EachRunEmptiesTheLog) {
   ASSERT_EQ(run({"-n", "0"}).status, 0);
-  ASSERT_EQ(messages().size(), 8u);
+  ASSERT_TRUE(hasMessage(messages(), "Start: func brimfold"));
   ASSERT_EQ(run({"-h"}).status, 0);
   EXPECT_EQ(messages(),
             (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
@@ -498,8 +496,11 @@ TEST_F(E2E, LogDirectoryIsCreated) {
   const RunResult r = run({"-n", "0"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(testutil::fs::is_directory(home / ".logs"));
+  // 0755 as the umask leaves it.
+  const mode_t mask = umask(0);
+  umask(mask);
   EXPECT_EQ(testutil::fs::status(home / ".logs").permissions() & testutil::fs::perms::all,
-            testutil::fs::perms(0755));
+            testutil::fs::perms(0755 & ~mask));
 }
 
 // Without HOME the password database names the home directory; without
@@ -685,10 +686,8 @@ TEST_F(Menu, AnswersThatAreNoKey) {
     const RunResult r = run({}, answer + "\nq\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, logLine() + menu() + answer + "\n対応する数字を入力して下さい\n" + menu());
-    const std::vector<std::string> m = messages();
-    ASSERT_EQ(m.size(), 8u);
-    EXPECT_EQ(m[5], "Menu Answer = " + answer);
-    EXPECT_EQ(m[7], "Menu Answer = q");
+    EXPECT_EQ(startingWith(messages(), {"Menu Answer = "}),
+              (std::vector<std::string>{"Menu Answer = " + answer, "Menu Answer = q"}));
   }
 }
 
@@ -706,15 +705,14 @@ TEST_F(Menu, CrlfInput) {
   EXPECT_EQ(r.out,
             logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "4") +
                 "作成先ディレクトリのパスを入力してください:" + menuText("a/b", "10,485,760", "4"));
-  EXPECT_EQ(messages().back(), "Menu Answer = q");
+  EXPECT_EQ(startingWith(messages(), {"Menu Answer = "}),
+            (std::vector<std::string>{"Menu Answer = 3", "Menu Answer = 1", "Menu Answer = q"}));
 }
 
 TEST_F(Menu, GeneratesTwiceWithTheCurrentSettings) {
   const RunResult r = run({}, "3\n2\n2\nB\n5\n0\n0\nq");  // the last line has no line end
   EXPECT_EQ(r.status, 1);
-  const std::string files =
-      kNote + "\rsample_1: 0 / 5 *\rsample_1: 5 / 5 *\rsample_1: 5 / 5 /\rsample_1: 5 / 5  \n" +
-      "\rsample_2: 0 / 5 *\rsample_2: 5 / 5 *\rsample_2: 5 / 5 /\rsample_2: 5 / 5  \n";
+  const std::string files = kNote + progress("sample_1", "5") + progress("sample_2", "5");
   EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
                        "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
                        "5 x 1024^0 = 5" + menu("5", "2") + files + menu("5", "2") + files +
@@ -730,8 +728,9 @@ TEST_F(Menu, GeneratesTwiceWithTheCurrentSettings) {
     }
   }
   EXPECT_EQ(starts, 2);
-  EXPECT_EQ(recs.back().message, "Menu Answer = q");
-  EXPECT_EQ(recs.back().file, "menu.cpp");
+  EXPECT_EQ(startingWith(messagesOf(recs), {"Menu Answer = "}),
+            (std::vector<std::string>{"Menu Answer = 3", "Menu Answer = 2", "Menu Answer = 0",
+                                      "Menu Answer = 0", "Menu Answer = q"}));
 }
 
 TEST_F(Menu, GeneratorRefusalsShowTheMenuAgain) {
@@ -786,19 +785,16 @@ std::vector<std::string> recordsStartingWith(const std::string& log, const std::
 
 bool allSizes(const path& dir, int count, std::uintmax_t size, int width) {
   for (int i = 1; i <= count; ++i) {
-    std::string number = std::to_string(i);
-    number.insert(0, static_cast<std::size_t>(width) - number.size(), '0');
-    const path file = dir / ("sample_" + number);
+    const path file = dir / testutil::sampleName(i, width);
     if (!testutil::fs::is_regular_file(file) || testutil::fs::file_size(file) != size) return false;
   }
   return true;
 }
 
-// Random data compresses to no less than its size; text does. A console line
-// or a record inside a sample file would show here.
+// A console line or a record inside a sample file would show here; random
+// data holds these seven or five bytes by chance once in 2^56 or 2^40 tries.
 bool looksRandom(const std::string& bytes) {
-  return bytes.find("sample_") == std::string::npos && bytes.find("\r") != 0 &&
-         bytes.find(".cpp:") == std::string::npos;
+  return bytes.find("sample_") == std::string::npos && bytes.find(".cpp:") == std::string::npos;
 }
 
 TEST_P(Hostile, Holds) {
@@ -1009,7 +1005,8 @@ TEST_F(E2E, OutOfMemory) {
   const RunResult r = testutil::runProgram(opt);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "メモリが不足しています\n");
-  EXPECT_EQ(messages().back(), "Errer: out of memory");
+  EXPECT_EQ(startingWith(messages(), {"Errer: "}),
+            std::vector<std::string>{"Errer: out of memory"});
   EXPECT_EQ(readFileIfAny(work / "sample_1"), "(missing)");
 }
 
@@ -1046,12 +1043,7 @@ TEST_F(E2E, NonBlockingStdoutLosesNothing) {
   waitpid(pid, &raw, 0);
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
   std::string expected = logLine() + kNote;
-  for (int i = 1; i <= 3000; ++i) {
-    std::string n = std::to_string(i);
-    n = "sample_" + std::string(4 - n.size(), '0') + n;
-    expected +=
-        "\r" + n + ": 0 / 1 *\r" + n + ": 1 / 1 *\r" + n + ": 1 / 1 /\r" + n + ": 1 / 1  \n";
-  }
+  for (int i = 1; i <= 3000; ++i) expected += progress(testutil::sampleName(i, 4), "1");
   EXPECT_EQ(out, expected);
 }
 

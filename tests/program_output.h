@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_util.h"
@@ -59,6 +62,67 @@ inline std::vector<Record> parseRecords(const std::string& text) {
     records.push_back(r);
   }
   return records;
+}
+
+// The messages that begin with one of the prefixes, in the order written.
+// Tests find records by what they say, so that a new record elsewhere
+// does not move the ones a test is about.
+inline std::vector<std::string> startingWith(const std::vector<std::string>& messages,
+                                             std::initializer_list<std::string_view> prefixes) {
+  std::vector<std::string> found;
+  for (const std::string& m : messages) {
+    for (const std::string_view prefix : prefixes) {
+      if (std::string_view(m).starts_with(prefix)) {
+        found.push_back(m);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+inline bool hasMessage(const std::vector<std::string>& messages, const std::string& message) {
+  return std::find(messages.begin(), messages.end(), message) != messages.end();
+}
+
+// "sample_" and number zero-padded to width digits.
+inline std::string sampleName(int number, int width) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < static_cast<std::size_t>(width)) {
+    digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+  }
+  return "sample_" + digits;
+}
+
+// The console bytes of one file written in full: the start, then for each
+// block the count it shows with "*" (filling), "/" (writing) and two blanks
+// (done), the last print ending the line. One block showing the total
+// unless shown says otherwise.
+inline std::string progress(const std::string& name, const std::string& total,
+                            std::vector<std::string> shown = {}) {
+  if (shown.empty()) shown.push_back(total);
+  const std::string head = "\r" + name + ": ";
+  std::string out = head + "0 / " + total + " *";
+  for (const std::string& s : shown) {
+    out += head + s + " / " + total + " *" + head + s + " / " + total + " /" + head + s + " / " +
+           total + "  ";
+  }
+  return out + "\n";
+}
+
+// The console bytes of a file whose write fails in the block that shows
+// failedAt, after the blocks in written went out.
+inline std::string failedProgress(const std::string& name, const std::string& total,
+                                  const std::vector<std::string>& written,
+                                  const std::string& failedAt, const std::string& path) {
+  const std::string head = "\r" + name + ": ";
+  std::string out = head + "0 / " + total + " *";
+  for (const std::string& s : written) {
+    out += head + s + " / " + total + " *" + head + s + " / " + total + " /" + head + s + " / " +
+           total + "  ";
+  }
+  return out + head + failedAt + " / " + total + " *" + head + failedAt + " / " + total + " /" +
+         "\n'" + path + "' への書き込みに失敗しました\n";
 }
 
 inline std::vector<std::string> messagesOf(const std::vector<Record>& records) {
