@@ -25,6 +25,13 @@ if [[ -n "$bad" ]]; then
   exit 1
 fi
 
+# Without its manifest the .exe would lose longPathAware and run with a
+# compatibility guess about its Windows version.
+if ! grep -q 'longPathAware' "$exe"; then
+  echo "build_windows: $exe has no application manifest" >&2
+  exit 1
+fi
+
 # 64-bit Windows keeps the stack 16-byte aligned and g++ cannot realign it,
 # so an aligned AVX move on the stack would fault on some calls.
 aligned=$(x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$exe" |

@@ -23,27 +23,22 @@
 
 #include "platform.h"
 
+#include "long_path.h"
+#include "wtf8.h"
+
 namespace platform {
 namespace {
 
+// For display only (console output): bytes that are not WTF-8 show as U+FFFD.
 std::wstring toWide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int inLen = static_cast<int>(std::min<std::size_t>(utf8.size(), INT_MAX));
-  const int outLen = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLen, nullptr, 0);
-  if (outLen <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(outLen), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLen, wide.data(), outLen);
-  return wide;
+  const std::u16string wide = wtf8ToUtf16Lossy(utf8);
+  return std::wstring(wide.begin(), wide.end());
 }
 
+// Whatever Windows hands out, lone surrogates included, comes back as the
+// same UTF-16 when the program passes it to the system again.
 std::string toUtf8(const wchar_t* text, std::size_t len) {
-  if (len == 0) return {};
-  const int inLen = static_cast<int>(std::min<std::size_t>(len, INT_MAX));
-  const int outLen = WideCharToMultiByte(CP_UTF8, 0, text, inLen, nullptr, 0, nullptr, nullptr);
-  if (outLen <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(outLen), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, inLen, utf8.data(), outLen, nullptr, nullptr);
-  return utf8;
+  return utf16ToWtf8(std::u16string(text, text + len));
 }
 
 std::string toUtf8(const std::wstring& text) { return toUtf8(text.data(), text.size()); }
@@ -67,6 +62,65 @@ std::string systemMessage(DWORD code) {
     text.pop_back();
   }
   return toUtf8(text);
+}
+
+// CreateDirectoryW's limit (MAX_PATH less room for an 8.3 file name); a
+// full path this long or longer goes to the system in its extended form.
+constexpr std::size_t kShortPathLimit = MAX_PATH - 12;
+
+bool isFullPath(const std::wstring& path) {
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (path.size() >= 3 && path[1] == L':' && separator(path[2])) return true;
+  return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
+// A path as the system is to get it: UTF-16 and, when its full form is too
+// long for a stock Windows, in the "\\?\" form that has no such limit
+// (a manifest's longPathAware alone also needs a registry setting). When the
+// path cannot be passed on at all, problem says why, in the words of an
+// error text.
+struct SystemPath {
+  std::wstring wide;
+  const char* problem = nullptr;
+};
+
+SystemPath systemPath(const std::string& path) {
+  SystemPath result;
+  // The system would take the text before a NUL for the whole path and
+  // write somewhere nobody named.
+  if (path.find('\0') != std::string::npos) {
+    result.problem = "invalid argument";
+    return result;
+  }
+  // Not "invalid argument" as for a NUL: this is what a script saved in the
+  // ANSI code page (Shift_JIS) gets, and the user can do something about it.
+  std::u16string wide;
+  if (!wtf8ToUtf16(path, &wide)) {
+    result.problem = "not valid UTF-8";
+    return result;
+  }
+  result.wide.assign(wide.begin(), wide.end());
+  if (result.wide.size() < kShortPathLimit && isFullPath(result.wide)) return result;
+  // Relative paths too: a long working directory makes them long.
+  const DWORD need = GetFullPathNameW(result.wide.c_str(), 0, nullptr, nullptr);
+  if (need == 0) return result;  // the system reports on the path as given
+  std::wstring full(need, L'\0');
+  const DWORD len = GetFullPathNameW(result.wide.c_str(), need, full.data(), nullptr);
+  if (len == 0 || len >= need) return result;
+  full.resize(len);
+  if (full.size() < kShortPathLimit) return result;
+  const std::u16string extended = extendedLengthPath(std::u16string(full.begin(), full.end()));
+  result.wide.assign(extended.begin(), extended.end());
+  return result;
+}
+
+// The error text of an open that failed with code. Windows answers "Access
+// is denied" for a directory, which sends the user looking for a permission
+// problem that is not there.
+std::string openFailure(const std::string& path, const std::wstring& wide, DWORD code) {
+  const DWORD attrs = GetFileAttributesW(wide.c_str());
+  const bool isDir = attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return "open " + path + ": " + (isDir ? std::string("is a directory") : systemMessage(code));
 }
 
 bool isHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -156,7 +210,7 @@ std::ptrdiff_t readConsole(HANDLE h, char* buf, std::size_t n) {
     }
     if (got == 0) {
       if (start == 0) return 0;
-      // Input ended right after half a pair: let it out as a replacement.
+      // Input ended right after half a pair: it goes on alone, as typed.
       in.loneHigh = 0;
       in.pending = toUtf8(wide, 1);
       return handOut(in, buf, n);
@@ -239,7 +293,9 @@ std::string workingDir() {
 }
 
 PathStatus pathStatus(const std::string& path) {
-  const DWORD attrs = GetFileAttributesW(toWide(path).c_str());
+  const SystemPath sys = systemPath(path);
+  if (sys.problem != nullptr) return PathStatus::kUnknown;
+  const DWORD attrs = GetFileAttributesW(sys.wide.c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) {
     switch (GetLastError()) {
       case ERROR_FILE_NOT_FOUND:
@@ -252,31 +308,78 @@ PathStatus pathStatus(const std::string& path) {
 }
 
 bool makeDir(const std::string& path, int /*mode*/) {
-  return CreateDirectoryW(toWide(path).c_str(), nullptr) != 0;
+  const SystemPath sys = systemPath(path);
+  return sys.problem == nullptr && CreateDirectoryW(sys.wide.c_str(), nullptr) != 0;
 }
 
 FileHandle createFile(const std::string& path, int /*mode*/, std::string* err) {
+  const SystemPath sys = systemPath(path);
+  if (sys.problem != nullptr) {
+    *err = "open " + path + ": " + sys.problem;
+    return FileHandle();
+  }
   // POSIX permission bits have no counterpart here; the files are always
   // created writable, which is what every mode the program passes asks for.
-  const std::wstring wide = toWide(path);
-  HANDLE h =
-      CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  FileHandle file;
-  file.path = path;
+  // Write access only: the data is never read back.
+  HANDLE h = CreateFileW(sys.wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    if (err != nullptr) {
-      // Windows answers "Access is denied" for a directory, which sends the
-      // user looking for a permission problem that is not there.
-      const DWORD attrs = GetFileAttributesW(wide.c_str());
-      const bool isDir =
-          attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      *err = "open " + path + ": " + (isDir ? std::string("is a directory") : systemMessage(code));
-    }
-    return file;
+    *err = openFailure(path, sys.wide, GetLastError());
+    return FileHandle();
   }
-  file.fd = reinterpret_cast<std::intptr_t>(h);
+  return FileHandle(reinterpret_cast<std::intptr_t>(h), path);
+}
+
+FileHandle openLogFile(const std::string& path, std::string* err) {
+  const SystemPath sys = systemPath(path);
+  if (sys.problem != nullptr) {
+    *err = "open " + path + ": " + sys.problem;
+    return FileHandle();
+  }
+  // FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts every write
+  // at the end of the file as it is at that moment, so the records of two
+  // runs never overwrite each other. The last component is opened itself
+  // even when it is a symlink or junction, and refused below; and there is
+  // not CREATE_ALWAYS, which would empty whatever it is before the checks.
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE h =
+      CreateFileW(sys.wide.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    *err = openFailure(path, sys.wide, GetLastError());
+    return FileHandle();
+  }
+  FileHandle file(reinterpret_cast<std::intptr_t>(h), path);
+  const auto fail = [&](DWORD code) {
+    *err = "open " + path + ": " + systemMessage(code);
+    return FileHandle();
+  };
+  // A pipe or a device under that name is no file of ours to keep records in.
+  const DWORD type = GetFileType(h);
+  if (type != FILE_TYPE_DISK) {
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return fail(GetLastError());
+    *err = "open " + path + ": not a regular file";
+    return FileHandle();
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return fail(GetLastError());
+  constexpr DWORD kNotRegular =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  if ((info.dwFileAttributes & kNotRegular) != 0) {
+    *err = "open " + path + ": not a regular file";
+    return FileHandle();
+  }
+  // An append-only handle may not move the end of the file back. A second
+  // handle opened from this one (not from the path, which may name another
+  // file by now) may.
+  HANDLE writer = ReOpenFile(h, FILE_WRITE_DATA, kShareAll, 0);
+  if (writer == INVALID_HANDLE_VALUE) return fail(GetLastError());
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = 0;
+  const bool emptied = SetFileInformationByHandle(writer, FileEndOfFileInfo, &end, sizeof end) != 0;
+  const DWORD code = emptied ? NO_ERROR : GetLastError();
+  CloseHandle(writer);
+  if (!emptied) return fail(code);
   return file;
 }
 
@@ -286,10 +389,15 @@ bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::str
     // WriteFile takes a 32-bit count; stay well below it.
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(toHandle(file.fd), p, chunk, &written, nullptr) || written == 0) {
-      DWORD code = GetLastError();
-      if (code == ERROR_SUCCESS) code = ERROR_WRITE_FAULT;
-      if (err != nullptr) *err = "write " + file.path + ": " + systemMessage(code);
+    if (!WriteFile(toHandle(file.fd), p, chunk, &written, nullptr)) {
+      *err = "write " + file.path + ": " + systemMessage(GetLastError());
+      return false;
+    }
+    if (written == 0) {
+      // Success without progress leaves no error code of its own: the last
+      // one is whatever an earlier call left (often "already exists" from
+      // creating the file). Going round again would never end.
+      *err = "write " + file.path + ": " + systemMessage(ERROR_WRITE_FAULT);
       return false;
     }
     p += written;
@@ -301,10 +409,9 @@ bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::str
 bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;
   const bool ok = CloseHandle(toHandle(file->fd)) != 0;
-  const DWORD code = GetLastError();
   // The handle is gone either way; never close it twice.
   file->fd = -1;
-  if (!ok && err != nullptr) *err = "close " + file->path + ": " + systemMessage(code);
+  if (!ok) *err = "close " + file->path + ": " + systemMessage(GetLastError());
   return ok;
 }
 
@@ -313,6 +420,23 @@ DataBuffer allocateDataBuffer(std::size_t n) {
   void* p = std::malloc(n > 0 ? n : 1);
   if (p == nullptr) throw std::bad_alloc();
   return DataBuffer(static_cast<std::uint8_t*>(p));
+}
+
+void prepareStandardStreams() {
+  // A missing standard handle (NULL or INVALID_HANDLE_VALUE) already makes
+  // console writes do nothing and reads end the input. A handle value that
+  // names nothing in this process (a parent passed one it did not let us
+  // inherit) is worse: the system may hand the same value to the next file
+  // opened, and the console text would go into it. Such a value is dropped
+  // before anything is opened. Windows has no SIGPIPE: a write to a pipe
+  // whose reader has gone fails, and console writes drop failures.
+  for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    HANDLE h = GetStdHandle(which);
+    DWORD flags = 0;
+    if (h != nullptr && h != INVALID_HANDLE_VALUE && !GetHandleInformation(h, &flags)) {
+      SetStdHandle(which, nullptr);
+    }
+  }
 }
 
 void writeStdout(std::string_view text) { writeStream(STD_OUTPUT_HANDLE, text); }
@@ -363,6 +487,22 @@ std::int64_t nanosSinceEpoch() {
   FILETIME now;
   GetSystemTimePreciseAsFileTime(&now);
   return (fileTimeTicks(now) - kUnixEpochTicks) * 100;
+}
+
+std::int64_t monotonicNanos() {
+  static const std::int64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  // The count times 10^9 would overflow after some 15 minutes of uptime at
+  // 10 MHz; whole seconds and the rest apart do not (the rest times 10^9
+  // fits for any frequency below 9 GHz).
+  constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+  return now.QuadPart / frequency * kNanosPerSecond +
+         now.QuadPart % frequency * kNanosPerSecond / frequency;
 }
 
 void sleepMillis(int ms) { Sleep(ms > 0 ? static_cast<DWORD>(ms) : 0); }

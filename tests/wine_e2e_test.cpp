@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <thread>
 
 #include "program_output.h"
 #include "test_util.h"
@@ -125,7 +126,8 @@ class Wine : public ::testing::Test {
     return words;
   }
 
-  RunResult run(const std::vector<std::string>& args, std::string input = "") {
+  RunResult run(const std::vector<std::string>& args, std::string input = "",
+                std::function<void()> inChild = nullptr) const {
     RunOptions opt;
     opt.program = wine;
     opt.argv0 = wine;
@@ -133,6 +135,7 @@ class Wine : public ::testing::Test {
     opt.cwd = work.string();
     opt.env = wineEnvironment();
     opt.input = std::move(input);
+    opt.inChild = std::move(inChild);
     return testutil::runProgram(opt);
   }
 
@@ -296,6 +299,135 @@ TEST_F(Wine, FilesThatCannotBeCreated) {
   EXPECT_EQ(fs::file_size(data / "sample_1"), 4u);
 }
 
+// Paths beyond MAX_PATH (260): the folder of the files and the home folder,
+// where the program makes ".logs" and opens its log. Wine takes long paths
+// without the "\\?\" form too, so this shows that the form the program
+// passes works, not that a stock Windows would refuse the plain one.
+TEST_F(Wine, PathsLongerThan260Characters) {
+  path deep = tmp.path;
+  while (deep.string().size() <= 300) deep /= std::string(50, 'd') + "日本";
+  const path data = deep / "data";
+  home = deep / "home";
+  userProfile = winPath(home);
+  fs::create_directories(data);
+  fs::create_directories(home);
+  ASSERT_GT(winPath(data / "sample_1").size(), 300u);
+
+  const RunResult r = run({"-d", winPath(data), "-n", "2", "-s", "3000"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            logLine() + kNote + progress("sample_1", "3,000") + progress("sample_2", "3,000"));
+  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
+  const std::string first = readFile(data / "sample_1");
+  EXPECT_EQ(first.size(), 3000u);
+  EXPECT_EQ(readFile(data / "sample_2").size(), 3000u);
+  EXPECT_NE(first, readFile(data / "sample_2"));
+  const std::vector<std::string> m = messages();
+  ASSERT_EQ(m.size(), 10u);
+  EXPECT_EQ(m[0], "LogPath: " + logPath());
+  EXPECT_EQ(m[9], "FilePath: " + shownPath(data) + "/sample_2");
+}
+
+// Two runs at once with the same USERPROFILE: each record is appended at the
+// end of the log as it is then, so neither run writes over the other's
+// records from its own offset (leaving most of them lost, broken lines and
+// holes of NUL bytes), and each run's last record is there at the end.
+// Whether every line stays whole needs a real Windows: Wine 8 now and then
+// puts two appends from different processes at the same offset.
+TEST_F(Wine, TwoRunsShareTheLog) {
+  // Names of different lengths: records written over each other at the same
+  // offsets would otherwise still line up.
+  const path dirs[] = {tmp.path / "a", tmp.path / "second_folder"};
+  for (const path& d : dirs) fs::create_directories(d);
+  RunResult results[2];
+  std::thread other([&] { results[1] = run({"-d", winPath(dirs[1]), "-n", "1500", "-s", "1"}); });
+  results[0] = run({"-d", winPath(dirs[0]), "-n", "1500", "-s", "1"});
+  other.join();
+  for (const RunResult& r : results) EXPECT_EQ(r.status, 0);
+  for (const path& d : dirs) EXPECT_EQ(listDir(d).size(), 1500u);
+
+  const std::string log = readFile(home / ".logs/brimfold_last.log");
+  EXPECT_EQ(log.find('\0'), std::string::npos);
+  // The records of both runs take turns, or the runs did not overlap and
+  // this test proved nothing.
+  std::string order;
+  std::size_t recordsOf[2] = {0, 0};
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    for (int i = 0; i < 2; ++i) {
+      if (line.find(": FilePath: " + shownPath(dirs[i]) + "/") != std::string::npos) {
+        order += "ab"[i];
+        ++recordsOf[i];
+      }
+    }
+  }
+  EXPECT_NE(order.find("ab"), std::string::npos) << order.size();
+  EXPECT_NE(order.find("ba"), std::string::npos) << order.size();
+  for (const path& d : dirs) {
+    const std::string last = "FilePath: " + shownPath(d) + "/sample_1500\n";
+    EXPECT_NE(log.find(last), std::string::npos) << last;
+  }
+  // Emptied at the later start, the log keeps all of that run's records; of
+  // 1,500, overwriting from two offsets leaves a few hundred.
+  EXPECT_GE(std::max(recordsOf[0], recordsOf[1]), 1490u);
+}
+
+// A standard stream closed before the program starts: Wine gives it no
+// handle. Console writes then go nowhere, not into a sample file or the
+// log, and reads end the input.
+TEST_F(Wine, ClosedStandardStreams) {
+  const path data = tmp.path / "data";
+  fs::create_directories(data);
+  testutil::writeFile(tmp.path / "plain", "x");
+  struct Case {
+    const char* what;
+    int closed;           // the descriptor closed in the child
+    std::string profile;  // USERPROFILE
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+  };
+  const Case kCases[] = {
+      {"stdout, with a log",
+       1,
+       winPath(home),
+       {"-d", winPath(data), "-n", "3", "-s", "20000000"},
+       0,
+       ""},
+      // No log to take the place of the console: the records go to stderr.
+      {"stdout, no log",
+       1,
+       winPath(tmp.path / "plain"),
+       {"-d", winPath(data), "-n", "3", "-s", "20000000"},
+       0,
+       ""},
+      {"stdin, at the menu", 0, winPath(home), {}, 1, logLine() + menu()},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : listDir(data)) fs::remove(data / name);
+    userProfile = c.profile;
+    const int closed = c.closed;
+    const RunResult r = run(c.args, "", [closed] { close(closed); });
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    if (c.args.empty()) continue;
+    EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2", "sample_3"}));
+    for (const std::string& name : listDir(data)) {
+      const std::string bytes = readFile(data / name);
+      EXPECT_EQ(bytes.size(), 20000000u) << name;
+      EXPECT_EQ(bytes.find("sample_"), std::string::npos) << name;
+    }
+    const std::string records =
+        c.profile == winPath(home) ? readFile(home / ".logs/brimfold_last.log") : r.err;
+    EXPECT_EQ(records.find("Note:"), std::string::npos);
+    const std::vector<std::string> m = messagesOf(parseRecords(records));
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m.back(), "FilePath: " + shownPath(data) + "/sample_3");
+  }
+}
+
 // A full file system, where the test may mount a small tmpfs: Wine's write
 // fails, and the program reports it and goes on with the next file.
 TEST_F(Wine, FullFileSystem) {
@@ -389,6 +521,71 @@ TEST_F(Wine, MenuFromAFile) {
   const std::vector<Record> recs = records();
   ASSERT_FALSE(recs.empty());
   EXPECT_EQ(recs.back().file + ": " + recs.back().message, "menu.cpp: Menu Answer = q");
+}
+
+// A folder typed at the menu that the system cannot be given as it is: a
+// NUL byte would cut the path short before the existing file "v" (which
+// would then be overwritten), and bytes that are no UTF-8 would become
+// U+FFFD and an unrelated "path not found". Nothing is written anywhere.
+TEST_F(Wine, MenuFolderTheSystemCannotTake) {
+  const path file = tmp.path / "v";
+  testutil::writeFile(file, "keep");
+  struct Case {
+    std::string typed;
+    const char* wording;
+  };
+  const Case kCases[] = {
+      {winPath(file) + std::string("\0sub", 4), "invalid argument"},
+      {winPath(file) + "\\\xFF\x93\xFA", "not valid UTF-8"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.wording);
+    const RunResult r = run({}, "1\r\n" + c.typed + "\r\n3\r\n2\r\n0\r\nq\r\n");
+    EXPECT_EQ(r.status, 1);
+    std::string shown = c.typed;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    std::string expected =
+        logLine() + menu() +
+        "作成先ディレクトリのパスを入力してください:" + menuText(shown, "10,485,760", "10") +
+        "作成個数を入力してください:" + menuText(shown, "10,485,760", "2") + kNote;
+    for (const char* name : {"sample_1", "sample_2"}) {
+      expected += "'" + shown + "/" + name + "' の作成に失敗しました\n";
+    }
+    EXPECT_EQ(r.out, expected + menuText(shown, "10,485,760", "2"));
+    std::vector<std::string> errors;
+    for (const std::string& m : messages()) {
+      if (m.rfind("Errer: ", 0) == 0) errors.push_back(m);
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Errer: open " + shown + "/sample_1: " + c.wording,
+                          "Errer: open " + shown + "/sample_2: " + c.wording,
+                      }));
+    EXPECT_EQ(readFile(file), "keep");
+    EXPECT_EQ(listDir(tmp.path), (std::vector<std::string>{"brimfold.exe", "home", "v", "work"}));
+    EXPECT_TRUE(listDir(work).empty());
+  }
+}
+
+// Answers saved as UTF-8 by older Notepad or PowerShell 5 start with a
+// byte-order mark; the menu reads them as if it were not there.
+TEST_F(Wine, MenuFromAFileWithAByteOrderMark) {
+  const path data = tmp.path / "日本語フォルダ";
+  fs::create_directories(data);
+  const RunResult r = run({},
+                          "\xEF\xBB\xBF"
+                          "3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n" +
+                              winPath(data) + "\r\n0\r\nq\r\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  const std::string d = shownPath(data);
+  EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
+                       "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
+                       "1 x 1024^1 = 1,024" + menu("1,024", "2") +
+                       "作成先ディレクトリのパスを入力してください:" + menuText(d, "1,024", "2") +
+                       kNote + progress("sample_1", "1,024") + progress("sample_2", "1,024") +
+                       menuText(d, "1,024", "2"));
+  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
+  EXPECT_TRUE(listDir(work).empty());
 }
 
 TEST_F(Wine, EndOfInputEndsTheMenu) {
