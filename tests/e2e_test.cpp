@@ -316,22 +316,14 @@ TEST_F(E2E, WriteFailureInTheFirstBlock) {
 
 // A full file system, where the test may mount a small tmpfs.
 TEST_F(E2E, FullFileSystem) {
-  const path mnt = tmp.path / "small";
-  testutil::fs::create_directories(mnt);
-  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here";
-  }
-  const RunResult r = run({"-d", mnt.string(), "-n", "2", "-s", "2000000"});
-  const auto used1 = testutil::fs::file_size(mnt / "sample_1");
-  const auto used2 = testutil::fs::file_size(mnt / "sample_2");
-  umount(mnt.c_str());
+  testutil::SmallTmpfs mnt(tmp.path / "small");
+  if (!mnt.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const RunResult r = run({"-d", mnt.path.string(), "-n", "2", "-s", "2000000"});
   EXPECT_EQ(r.status, 1);
-  const std::string d = mnt.string();
-  EXPECT_EQ(r.out, logLine() + kNote +
-                       failedProgress("sample_1", "2,000,000", {}, "2,000,000", d + "/sample_1") +
-                       failedProgress("sample_2", "2,000,000", {}, "2,000,000", d + "/sample_2"));
-  EXPECT_LE(used1, 1048576u);
-  EXPECT_EQ(used2, 0u);
+  const std::string d = mnt.path.string();
+  EXPECT_EQ(r.out, logLine() + kNote + testutil::fullDiskProgress(d));
+  EXPECT_LE(testutil::fs::file_size(mnt.path / "sample_1"), 1048576u);
+  EXPECT_EQ(testutil::fs::file_size(mnt.path / "sample_2"), 0u);
   EXPECT_EQ(startingWith(messages(), {"Errer: "}),
             (std::vector<std::string>{"Errer: write " + d + "/sample_1: no space left on device",
                                       "Errer: write " + d + "/sample_2: no space left on device"}));

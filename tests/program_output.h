@@ -125,6 +125,13 @@ inline std::string failedProgress(const std::string& name, const std::string& to
          "\n'" + path + "' への書き込みに失敗しました\n";
 }
 
+// Two files of 2,000,000 bytes on a file system of 1 MiB (SmallTmpfs): the
+// first fills it, neither is written in full.
+inline std::string fullDiskProgress(const std::string& dir) {
+  return failedProgress("sample_1", "2,000,000", {}, "2,000,000", dir + "/sample_1") +
+         failedProgress("sample_2", "2,000,000", {}, "2,000,000", dir + "/sample_2");
+}
+
 inline std::vector<std::string> messagesOf(const std::vector<Record>& records) {
   std::vector<std::string> messages;
   for (const Record& r : records) messages.push_back(r.message);

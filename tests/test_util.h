@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +38,22 @@ struct TempDir {
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
+};
+
+// A tmpfs of 1 MiB, for a file system that fills up for real; mounted only
+// where the test may mount (root in a namespace that allows it).
+struct SmallTmpfs {
+  fs::path path;
+  bool mounted = false;
+  explicit SmallTmpfs(fs::path where) : path(std::move(where)) {
+    fs::create_directories(path);
+    mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=1m") == 0;
+  }
+  ~SmallTmpfs() {
+    if (mounted) umount(path.c_str());
+  }
+  SmallTmpfs(const SmallTmpfs&) = delete;
+  SmallTmpfs& operator=(const SmallTmpfs&) = delete;
 };
 
 inline std::string readFile(const fs::path& path) {

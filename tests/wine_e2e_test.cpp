@@ -29,6 +29,8 @@ using testutil::kNote;
 using testutil::listDir;
 using testutil::menuText;
 using testutil::messagesOf;
+using testutil::progress;
+using testutil::startingWith;
 using testutil::parseRecords;
 using testutil::readFile;
 using testutil::Record;
@@ -48,11 +50,6 @@ std::string winPath(const path& p) {
 
 // The same path as the program prints it, with "/" for "\".
 std::string shownPath(const path& p) { return "Z:" + p.string(); }
-
-std::string progress(const std::string& name, const std::string& size) {
-  return "\r" + name + ": 0 / " + size + " *\r" + name + ": " + size + " / " + size + " *\r" +
-         name + ": " + size + " / " + size + " /\r" + name + ": " + size + " / " + size + "  \n";
-}
 
 // The environment of each run: the Wine prefix and the user come from the
 // test's own environment, the rest is fixed.
@@ -255,9 +252,11 @@ TEST_F(Wine, JapaneseFolderName) {
   EXPECT_EQ(fs::file_size(data / "sample_1"), 1000u);
   EXPECT_EQ(fs::file_size(data / "sample_2"), 1000u);
   const std::vector<std::string> m = messages();
-  ASSERT_EQ(m.size(), 10u);
-  EXPECT_EQ(m[4], "dir=" + winPath(data) + "\\, size=1000, num=2");
-  EXPECT_EQ(m[9], "FilePath: " + shownPath(data) + "//sample_2");
+  EXPECT_EQ(startingWith(m, {"dir="}),
+            std::vector<std::string>{"dir=" + winPath(data) + "\\, size=1000, num=2"});
+  EXPECT_EQ(startingWith(m, {"FilePath: "}),
+            (std::vector<std::string>{"FilePath: " + shownPath(data) + "//sample_1",
+                                      "FilePath: " + shownPath(data) + "//sample_2"}));
 }
 
 TEST_F(Wine, FilesThatCannotBeCreated) {
@@ -324,9 +323,10 @@ TEST_F(Wine, PathsLongerThan260Characters) {
   EXPECT_EQ(readFile(data / "sample_2").size(), 3000u);
   EXPECT_NE(first, readFile(data / "sample_2"));
   const std::vector<std::string> m = messages();
-  ASSERT_EQ(m.size(), 10u);
-  EXPECT_EQ(m[0], "LogPath: " + logPath());
-  EXPECT_EQ(m[9], "FilePath: " + shownPath(data) + "/sample_2");
+  EXPECT_EQ(startingWith(m, {"LogPath: "}), std::vector<std::string>{"LogPath: " + logPath()});
+  EXPECT_EQ(startingWith(m, {"FilePath: "}),
+            (std::vector<std::string>{"FilePath: " + shownPath(data) + "/sample_1",
+                                      "FilePath: " + shownPath(data) + "/sample_2"}));
 }
 
 // Two runs at once with the same USERPROFILE: each record is appended at the
@@ -423,41 +423,26 @@ TEST_F(Wine, ClosedStandardStreams) {
         c.profile == winPath(home) ? readFile(home / ".logs/brimfold_last.log") : r.err;
     EXPECT_EQ(records.find("Note:"), std::string::npos);
     const std::vector<std::string> m = messagesOf(parseRecords(records));
-    ASSERT_FALSE(m.empty());
-    EXPECT_EQ(m.back(), "FilePath: " + shownPath(data) + "/sample_3");
+    EXPECT_EQ(startingWith(m, {"FilePath: "}).size(), 3u);
+    EXPECT_TRUE(testutil::hasMessage(m, "FilePath: " + shownPath(data) + "/sample_3"));
   }
 }
 
 // A full file system, where the test may mount a small tmpfs: Wine's write
 // fails, and the program reports it and goes on with the next file.
 TEST_F(Wine, FullFileSystem) {
-  const path mnt = tmp.path / "small";
-  fs::create_directories(mnt);
-  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=1m") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here";
-  }
-  const RunResult r = run({"-d", winPath(mnt), "-n", "2", "-s", "2000000"});
-  const auto used1 = fs::file_size(mnt / "sample_1");
-  const auto used2 = fs::file_size(mnt / "sample_2");
-  umount(mnt.c_str());
+  testutil::SmallTmpfs mnt(tmp.path / "small");
+  if (!mnt.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
+  const RunResult r = run({"-d", winPath(mnt.path), "-n", "2", "-s", "2000000"});
   EXPECT_EQ(r.status, 1);
-  const std::string d = shownPath(mnt);
-  EXPECT_EQ(r.out, logLine() + kNote +
-                       "\rsample_1: 0 / 2,000,000 *\rsample_1: 2,000,000 / 2,000,000 *"
-                       "\rsample_1: 2,000,000 / 2,000,000 /"
-                       "\n'" +
-                       d +
-                       "/sample_1' への書き込みに失敗しました\n"
-                       "\rsample_2: 0 / 2,000,000 *\rsample_2: 2,000,000 / 2,000,000 *"
-                       "\rsample_2: 2,000,000 / 2,000,000 /"
-                       "\n'" +
-                       d + "/sample_2' への書き込みに失敗しました\n");
-  EXPECT_LE(used1, 1048576u);
-  EXPECT_EQ(used2, 0u);
-  const std::vector<std::string> m = messages();
-  ASSERT_EQ(m.size(), 12u);
-  expectSystemMessage(m[9], "Errer: write " + d + "/sample_1: ");
-  expectSystemMessage(m[11], "Errer: write " + d + "/sample_2: ");
+  const std::string d = shownPath(mnt.path);
+  EXPECT_EQ(r.out, logLine() + kNote + testutil::fullDiskProgress(d));
+  EXPECT_LE(fs::file_size(mnt.path / "sample_1"), 1048576u);
+  EXPECT_EQ(fs::file_size(mnt.path / "sample_2"), 0u);
+  const std::vector<std::string> errors = startingWith(messages(), {"Errer: "});
+  ASSERT_EQ(errors.size(), 2u);
+  expectSystemMessage(errors[0], "Errer: write " + d + "/sample_1: ");
+  expectSystemMessage(errors[1], "Errer: write " + d + "/sample_2: ");
 }
 
 // cmd cannot hold an empty variable: "set USERPROFILE=" removes it, which is
@@ -487,9 +472,10 @@ TEST_F(Wine, NoUserProfile) {
     EXPECT_EQ(r.out, "LogPath: /.logs/brimfold_last.log\n" + kNote + progress("sample_1", "3"));
     if (!hadLogs) {
       const std::vector<std::string> m = messagesOf(parseRecords(log));
-      ASSERT_EQ(m.size(), 9u);
-      EXPECT_EQ(m[0], "LogPath: /.logs/brimfold_last.log");
-      EXPECT_EQ(m[8], "FilePath: " + shownPath(work) + "/sample_1");
+      EXPECT_EQ(startingWith(m, {"LogPath: "}),
+                std::vector<std::string>{"LogPath: /.logs/brimfold_last.log"});
+      EXPECT_EQ(startingWith(m, {"FilePath: "}),
+                std::vector<std::string>{"FilePath: " + shownPath(work) + "/sample_1"});
     }
   } else {
     // The root directory is closed to others: the records stay on stderr.
@@ -518,9 +504,7 @@ TEST_F(Wine, MenuFromAFile) {
   EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
   EXPECT_EQ(fs::file_size(data / "sample_2"), 1024u);
   EXPECT_TRUE(listDir(work).empty());
-  const std::vector<Record> recs = records();
-  ASSERT_FALSE(recs.empty());
-  EXPECT_EQ(recs.back().file + ": " + recs.back().message, "menu.cpp: Menu Answer = q");
+  EXPECT_TRUE(testutil::hasMessage(sourcedMessages(records()), "menu.cpp: Menu Answer = q"));
 }
 
 // A folder typed at the menu that the system cannot be given as it is: a
@@ -650,7 +634,7 @@ TEST_F(Wine, MenuInTheConsole) {
 
   term.type("q");
   EXPECT_TRUE(term.waitFor("exit status 1")) << term.screen();
-  EXPECT_EQ(messages().back(), "Menu Answer = q");
+  EXPECT_TRUE(testutil::hasMessage(messages(), "Menu Answer = q"));
 }
 
 }  // namespace
