@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-ensurePackages g++ cmake make libgtest-dev zlib1g-dev tmux
+ensurePackages g++ cmake make libgtest-dev zlib1g-dev tmux time
 
 # The Windows program is not sanitized, and its tests under Wine ran already.
 unset BRIMFOLD_EXE BRIMFOLD_WINE

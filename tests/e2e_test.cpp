@@ -964,16 +964,23 @@ const HostileCase kHostileCases[] = {
                  (std::vector<std::string>{"Errer: open " + dir + "/sample_1: invalid argument",
                                            "Errer: open " + dir + "/sample_2: invalid argument"}));
      }},
-    {"EndlessLineAtTheMenu", R"(head -c 200000000 /dev/zero | timeout 60 "$0")", nullptr,
-     [](const RunResult& r, const path& work, const path&) {
-       EXPECT_EQ(r.status, 1);
+    // GNU time reports the peak of the program alone; the rusage of the
+    // test's own child would count the test process it was forked from.
+    {"EndlessLineAtTheMenu",
+     R"(head -c 200000000 /dev/zero | /usr/bin/time -f %M -o "$H/rss" timeout 60 "$0")", nullptr,
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 1) << r.err;
        const std::string menu = menuText(work.string(), "10,485,760", "10");
        const std::string echo = std::string(std::size_t{1} << 20, '\0') + "\n";
        EXPECT_NE(r.out.find(menu + echo + "対応する数字を入力して下さい\n" + menu),
                  std::string::npos);
        // The line alone is 200 MB; the program needs a few MiB besides the
-       // 1 MiB it keeps (more under the sanitizers).
-       EXPECT_LT(r.maxRssKiB, 120 * 1024);
+       // 1 MiB it keeps (some 35 MiB in all under the sanitizers).
+       const std::string rss = readFileIfAny(home / "rss");
+       ASSERT_NE(rss, "(missing)") << "no peak from /usr/bin/time: " << r.err;
+       // Its last line; a line about the exit status may come first.
+       const std::string peak = rss.substr(rss.find_last_of('\n', rss.size() - 2) + 1);
+       EXPECT_LT(std::stol(peak), 64 * 1024) << "KiB";
      }},
 };
 

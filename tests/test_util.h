@@ -71,7 +71,6 @@ struct RunResult {
   int status = -1;  // exit status, or 128 + signal
   std::string out;
   std::string err;
-  long maxRssKiB = 0;  // peak resident memory of the process and what it waited for
 };
 
 struct RunOptions {
@@ -120,10 +119,8 @@ inline RunResult runProgram(const RunOptions& opt) {
     _exit(127);
   }
   int raw = 0;
-  rusage usage{};
-  wait4(pid, &raw, 0, &usage);
+  waitpid(pid, &raw, 0);
   RunResult result;
-  result.maxRssKiB = usage.ru_maxrss;
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   result.out = readFile(outPath);
   result.err = readFile(errPath);
