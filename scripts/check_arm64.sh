@@ -11,6 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 testBuild=$(realpath -m "${1:-build/test}")
 . scripts/deps.sh
+. scripts/quiet.sh
 ensurePackages qemu-user g++-aarch64-linux-gnu cmake make
 
 program=$(scripts/build_arm64.sh build/arm64)
@@ -19,8 +20,7 @@ echo "arm64 program: $program ($(file -b "$program" | cut -d, -f1-2))"
 
 # The same seed gives the same stream on every path, the last fill a partial
 # one: 32 MiB and 1000 bytes.
-cmake --build "$testBuild" -j2 --target random_stream >"$testBuild/random_stream.log" 2>&1 ||
-  { cat "$testBuild/random_stream.log" >&2; exit 1; }
+quietly "$testBuild/random_stream.log" cmake --build "$testBuild" -j2 --target random_stream
 bytes=$((32 * 1024 * 1024 + 1000))
 want=$("$qemu" build/arm64/random_stream 2026 portable "$bytes" 2>build/arm64/random_stream.err |
   sha256sum) || { cat build/arm64/random_stream.err >&2; exit 1; }
@@ -39,5 +39,5 @@ done
 # The end-to-end tests, the README's sessions among them; the unit tests ran
 # on this machine already.
 export BRIMFOLD_ARM64=$program BRIMFOLD_QEMU=$qemu
-(cd "$testBuild" && ctest --output-on-failure -j2 --timeout 600 -R '^(E2E|Menu|Readme)\.')
+runTests "$testBuild" -R '^(E2E|Menu|Readme)\.'
 echo "arm64 build and tests under qemu: ${SECONDS} s"

@@ -7,11 +7,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
+. scripts/quiet.sh
 ensurePackages g++ cmake make dpkg-dev lintian man-db
 
 build=build/pkg
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target brimfold
+quietly "$build.log" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+quietly "$build.log" cmake --build "$build" -j2 --target brimfold
 rm -f "$build"/brimfold*.deb "$build"/brimfold*.tar.gz
 (cd "$build" && cpack -G "DEB;TGZ" >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
 
