@@ -5,9 +5,12 @@
 # they are. Without --seed libFuzzer picks a random seed, and the inputs it
 # adds go to build/fuzz/corpus/<target>/ and carry over to the next run.
 # With --seed N (./test uses one) every run starts from the committed seeds
-# alone, with that random seed, so it tries the same inputs in the same order
-# as any other run with N and can be repeated; only how far it gets in
-# SECONDS depends on the machine. A crash, a sanitizer report, a failed
+# alone, with that random seed and without address space randomisation (the
+# stack depth libFuzzer counts as coverage depends on where the stack
+# starts), so a run can be repeated: it tries the same inputs in the same
+# order as any other run with N, save that menu_loop drifts by an input or
+# so after several hundred; how far it gets in SECONDS depends on the
+# machine. A crash, a sanitizer report, a failed
 # property or a hang fails the script; the input is kept as
 # build/fuzz/artifacts/<target>-*. Prints the executions and the coverage of
 # each target.
@@ -42,10 +45,12 @@ mkdir -p "$build/artifacts" "$build/logs"
 if [[ -n $seed ]]; then
   echo "libFuzzer seed $seed, starting from fuzz/corpus/ alone"
   seedFlags=(-seed="$seed")
+  fixedLayout=(setarch "$(uname -m)" -R)
   corpora=$build/corpus-seeded
   rm -rf "$corpora"
 else
   seedFlags=()
+  fixedLayout=()
   corpora=$build/corpus
 fi
 printf '%-12s %12s %10s %8s %8s %6s\n' target executions exec/s cov ft corpus
@@ -54,7 +59,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpora/$t"
   log="$build/logs/$t.log"
   # The first folder takes the new inputs; the seeds are only read.
-  if ! "$build/fuzz/fuzz_$t" "${seedFlags[@]}" -max_total_time="$seconds" -timeout=30 \
+  if ! "${fixedLayout[@]}" "$build/fuzz/fuzz_$t" "${seedFlags[@]}" -max_total_time="$seconds" -timeout=30 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$corpora/$t" "fuzz/corpus/$t" \
     >"$log" 2>&1; then
     failed+=("$t")
