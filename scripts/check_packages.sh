@@ -89,7 +89,7 @@ dpkg-deb -x "${deb[0]}" "$tmp/deb"
 checkPrefix "$tmp/deb/usr"
 
 # Errors and warnings fail; information (I:) and notes (N:) do not.
-lintian --fail-on none "${deb[0]}" >"$build/lintian.log" 2>&1 ||
+lintian --display-info --fail-on none "${deb[0]}" >"$build/lintian.log" 2>&1 ||
   { cat "$build/lintian.log" >&2; fail "lintian did not run"; }
 if grep -E '^[EW]: ' "$build/lintian.log" >&2; then
   fail "lintian found errors or warnings in ${deb[0]}"
