@@ -13,20 +13,25 @@
 # The goals are on wall time; the CPU-time ratio (user + system) next to it
 # is less swayed by other work on a shared machine, so read the two together
 # with the load averages printed above the table.
+# Last, it draws the times of brimfold and the other tools relative to the
+# floor, for large and for small files, as a bar chart (gnuplot) in
+# bench/speed.png, or in the file CHART names.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-ensurePackages g++ cmake make fio openssl time bc libbenchmark-dev
+ensurePackages g++ cmake make fio openssl time bc libbenchmark-dev gnuplot-nox
 
 runs=${RUNS:-7}
 ((runs >= 5)) || { echo "RUNS must be 5 or more" >&2; exit 2; }
 mib=$((1024 * 1024))
 build=$root/build/bench
+chart=$(realpath -m "${CHART:-$root/bench/speed.png}")
 loadStart=$(cut -d' ' -f1-3 /proc/loadavg)
 
 mkdir -p "$build"
 echo "== building (Release, $build)" >&2
+mkdir -p "$build"
 {
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
     cmake --build "$build" -j2 --target brimfold &&
@@ -174,17 +179,33 @@ fi
 echo "== 4. 10 files of 100 MiB on tmpfs, other tools ($runs runs each)" >&2
 runOpenssl() { for ((f = 1; f <= $1; ++f)); do openssl rand -out "$out/f$f" "$2"; done; }
 runUrandom() { for ((f = 1; f <= $1; ++f)); do head -c "$2" /dev/urandom >"$out/f$f"; done; }
-# Files written one after the other with 10 MiB writes of freshly made random
-# bytes, no preallocation: as close as fio comes to what brimfold does.
+# Files written one after the other with writes of up to 10 MiB of freshly
+# made random bytes, no preallocation: as close as fio comes to what
+# brimfold does.
 runFio() {
-  fio --name=w --directory="$out" --rw=write --bs=10M --size=$(($1 * $2)) --nrfiles="$1" \
+  local bs=$(($2 < 10 * mib ? $2 : 10 * mib))
+  fio --name=w --directory="$out" --rw=write --bs="$bs" --size=$(($1 * $2)) --nrfiles="$1" \
     --numjobs=1 --refill_buffers --file_service_type=sequential --fallocate=none \
     --ioengine=psync --output=/dev/null
 }
-alternate 10 $((100 * mib)) runBrimfold runOpenssl runUrandom runFio
+# The chart's rows: each program's median time over the floor's, for large
+# and for small files.
+chartTools=(runBrimfold runFloor runFio runOpenssl runUrandom)
+declare -A chartLarge=() chartSmall=()
+alternate 10 $((100 * mib)) runBrimfold runOpenssl runUrandom runFio runFloor
 timedRow "4. 10 x 100 MiB, tmpfs" "openssl rand / brimfold" runOpenssl runBrimfold gt 1 "> 1"
 timedRow "4. same" "head -c /dev/urandom / brimfold" runUrandom runBrimfold gt 1 "> 1"
 timedRow "4. same" "fio --refill_buffers / brimfold" runFio runBrimfold gt 1 "> 1"
+for name in "${chartTools[@]}"; do chartLarge[$name]=$(ratio "${med[$name]}" "${med[runFloor]}"); done
+
+# openssl and head start a process per file, some milliseconds each: 10,000
+# files would take minutes a run, so the other tools get a tenth of them.
+echo "== 5. 1,000 files of 4 KiB on tmpfs, other tools ($runs runs each)" >&2
+alternate 1000 4096 runBrimfold runOpenssl runUrandom runFio runFloor
+timedRow "5. 1,000 x 4 KiB, tmpfs" "openssl rand / brimfold" runOpenssl runBrimfold gt 1 "> 1"
+timedRow "5. same" "head -c /dev/urandom / brimfold" runUrandom runBrimfold gt 1 "> 1"
+timedRow "5. same" "fio --refill_buffers / brimfold" runFio runBrimfold gt 1 "> 1"
+for name in "${chartTools[@]}"; do chartSmall[$name]=$(ratio "${med[$name]}" "${med[runFloor]}"); done
 
 loadEnd=$(cut -d' ' -f1-3 /proc/loadavg)
 cpuModel=$(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo)
@@ -196,6 +217,39 @@ echo
 echo "| work | measure | value | goal | result | CPU-time ratio |"
 echo "|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+
+# Time over the write floor's, per program and work, on a log scale.
+declare -A chartLabel=([runBrimfold]=brimfold [runFloor]="write floor" [runFio]=fio
+  [runOpenssl]="openssl rand" [runUrandom]="/dev/urandom")
+{
+  echo "program \"10 x 100 MiB\" \"1,000 x 4 KiB\""
+  for name in "${chartTools[@]}"; do
+    echo "\"${chartLabel[$name]}\" ${chartLarge[$name]} ${chartSmall[$name]}"
+  done
+} >"$scratch/chart.dat"
+gnuplot >"$build/gnuplot.log" 2>&1 <<EOF || { cat "$build/gnuplot.log" >&2; exit 1; }
+set terminal pngcairo size 900,500 font "sans,11"
+set output "$chart"
+set title "Time to write the files, relative to the write floor (lower is faster)\n$cpuModel, $(date -u '+%Y-%m-%d'); medians of $runs runs"
+set key autotitle columnhead
+set style data histogram
+set style histogram clustered gap 1
+set style fill solid 0.85 border -1
+set boxwidth 0.9
+set logscale y
+set yrange [0.5:*]
+set ylabel "time / write floor's time (log scale)"
+set grid ytics
+set key top left
+set xtics nomirror
+label(v) = sprintf(v < 10 ? "%.2f" : "%.0f", v)
+plot "$scratch/chart.dat" using 2:xtic(1) linecolor rgb "#3b6ea5", \
+  "" using 3 linecolor rgb "#e08a2c", \
+  "" using (\$0 - 0.15):2:(label(\$2)) with labels offset 0,0.7 notitle, \
+  "" using (\$0 + 0.15):3:(label(\$3)) with labels offset 0,0.7 notitle
+EOF
+echo
+echo "chart: ${chart#"$root/"}"
 
 # The fill alone, each path the CPU has, beside memset of the same buffer.
 echo

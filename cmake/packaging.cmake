@@ -1,15 +1,39 @@
 # Installation and packages:
-#   cmake --install <build> --prefix <dir>   bin/brimfold, share/doc/brimfold/README.md
+#   cmake --install <build> --prefix <dir>   bin/brimfold, share/man/man1/brimfold.1.gz,
+#                                            share/doc/brimfold/{README.md,copyright,
+#                                            changelog.Debian.gz}
 #   cpack (in <build>)                       Linux: .deb and .tar.gz; Windows: .zip
-# On Windows the program and its README sit side by side, as users there
-# expect from an unpacked .zip.
+# On Windows the program, its README and LICENSE sit side by side, as users
+# there expect from an unpacked .zip. On Linux the licence is in the Debian
+# copyright file, which Debian wants in place of a LICENSE beside the README.
 if(WIN32)
   set(BRIMFOLD_INSTALL_BINDIR .)
   set(BRIMFOLD_INSTALL_DOCDIR .)
+  install(FILES LICENSE DESTINATION ${BRIMFOLD_INSTALL_DOCDIR})
 else()
   include(GNUInstallDirs)
   set(BRIMFOLD_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
   set(BRIMFOLD_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/brimfold)
+  # The manual page and the changelog go in compressed as Debian wants them:
+  # gzip -9, without the time stamp, so that builds compare equal.
+  find_program(BRIMFOLD_GZIP gzip REQUIRED)
+  set(_brimfold_gzipped)
+  foreach(_pair "doc/brimfold.1;brimfold.1.gz" "packaging/changelog;changelog.Debian.gz")
+    list(GET _pair 0 _from)
+    list(GET _pair 1 _to)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${_to}
+      COMMAND ${BRIMFOLD_GZIP} -9nc ${PROJECT_SOURCE_DIR}/${_from} > ${PROJECT_BINARY_DIR}/${_to}
+      DEPENDS ${PROJECT_SOURCE_DIR}/${_from} VERBATIM)
+    list(APPEND _brimfold_gzipped ${PROJECT_BINARY_DIR}/${_to})
+  endforeach()
+  add_custom_target(brimfold_gzipped_docs ALL DEPENDS ${_brimfold_gzipped})
+  # Builds of the program alone (./run, the package check) make them too.
+  add_dependencies(brimfold brimfold_gzipped_docs)
+  install(FILES ${PROJECT_BINARY_DIR}/brimfold.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.Debian.gz
+          DESTINATION ${BRIMFOLD_INSTALL_DOCDIR})
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+          RENAME brimfold)
 endif()
 install(TARGETS brimfold RUNTIME DESTINATION ${BRIMFOLD_INSTALL_BINDIR})
 install(FILES README.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR})
@@ -26,6 +50,7 @@ takes them: test data for storage, backups, uploads, compression and
 deduplication. It runs once from options or shows an interactive menu
 (messages in Japanese), and keeps a log of its last run in ~/.logs.")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
@@ -35,6 +60,8 @@ if(WIN32)
 else()
   set(CPACK_GENERATOR DEB TGZ)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  # The Debian revision, as in packaging/changelog.
+  set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The Depends field from the libraries the program really links; without

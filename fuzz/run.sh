@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets into build/fuzz and runs each one in turn:
-#   fuzz/run.sh SECONDS [TARGET...]      (targets: options quote_text ...)
+#   fuzz/run.sh [--seed N] SECONDS [TARGET...]   (targets: options quote_text ...)
 # Each target starts from its seeds in fuzz/corpus/<target>/, which stay as
-# they are; the inputs it adds go to build/fuzz/corpus/<target>/ and carry
-# over to the next run. A crash, a sanitizer report, a failed property or a
-# hang fails the script; the input is kept as build/fuzz/artifacts/<target>-*.
-# Prints the executions and the coverage of each target.
+# they are. Without --seed libFuzzer picks a random seed, and the inputs it
+# adds go to build/fuzz/corpus/<target>/ and carry over to the next run.
+# With --seed N (./test uses one) every run starts from the committed seeds
+# alone, with that random seed and without address space randomisation (the
+# stack depth libFuzzer counts as coverage depends on where the stack
+# starts), so a run can be repeated: it tries the same inputs in the same
+# order as any other run with N, save that menu_loop drifts by an input or
+# so after several hundred; how far it gets in SECONDS depends on the
+# machine. A crash, a sanitizer report, a failed
+# property or a hang fails the script; the input is kept as
+# build/fuzz/artifacts/<target>-*. Prints the executions and the coverage of
+# each target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
 ensurePackages clang-14 libclang-rt-14-dev cmake make
 
-seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
+usage="usage: fuzz/run.sh [--seed N] SECONDS [TARGET...]"
+seed=""
+if [[ ${1:-} == --seed ]]; then
+  seed=${2:?$usage}
+  [[ $seed =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }
+  shift 2
+fi
+seconds=${1:?$usage}
 shift
 all=(options quote_text menu_number read_line menu_loop add_comma)
 targets=("${@:-${all[@]}}")
@@ -27,14 +42,26 @@ configure() {
 configure >/dev/null 2>&1 || configure
 
 mkdir -p "$build/artifacts" "$build/logs"
+if [[ -n $seed ]]; then
+  echo "libFuzzer seed $seed, starting from fuzz/corpus/ alone"
+  seedFlags=(-seed="$seed")
+  fixedLayout=(setarch "$(uname -m)" -R)
+  corpora=$build/corpus-seeded
+  rm -rf "$corpora"
+else
+  seedFlags=()
+  fixedLayout=()
+  corpora=$build/corpus
+fi
 printf '%-12s %12s %10s %8s %8s %6s\n' target executions exec/s cov ft corpus
 failed=()
 for t in "${targets[@]}"; do
-  mkdir -p "$build/corpus/$t"
+  mkdir -p "$corpora/$t"
   log="$build/logs/$t.log"
   # The first folder takes the new inputs; the seeds are only read.
-  if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$t-" "$build/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1; then
+  if ! "${fixedLayout[@]}" "$build/fuzz/fuzz_$t" "${seedFlags[@]}" -max_total_time="$seconds" -timeout=30 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$corpora/$t" "fuzz/corpus/$t" \
+    >"$log" 2>&1; then
     failed+=("$t")
     echo "fuzz_$t found a problem (log: $log):" >&2
     grep -v -E '^#[0-9]+|^INFO:' "$log" | tail -40 >&2

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# clang-tidy on the program's sources (the checks in .clang-tidy, every
-# finding an error) and clang-format on all C++ files, which must be
-# formatted as .clang-format says:
+# clang-format on all C++ files, which must be formatted as .clang-format
+# says, then clang-tidy on the program's sources (the checks in .clang-tidy,
+# every finding an error). The format check takes a second and fails at once:
 #   scripts/check_lint.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,8 +9,14 @@ cd "$root"
 . scripts/deps.sh
 ensurePackages clang-tidy-14 clang-format-14 g++ cmake make libgtest-dev zlib1g-dev
 
-status=0
 shopt -s nullglob
+formatted=(src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp fuzz/*.h bench/*.cpp bench/*.h)
+if ! clang-format-14 --dry-run -Werror "${formatted[@]}"; then
+  echo "clang-format: the files above are not formatted (clang-format-14 -i FILE...)" >&2
+  exit 1
+fi
+echo "clang-format: ${#formatted[@]} files formatted"
+
 sources=()
 for f in src/*.cpp; do
   # The Windows platform unit needs the Windows headers.
@@ -24,13 +30,6 @@ if ! printf '%s\n' "${sources[@]}" |
   grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed |^Use -header-filter|^Use -system-headers' \
     build/asan/clang-tidy.log >&2
   echo "clang-tidy found problems" >&2
-  status=1
+  exit 1
 fi
-
-formatted=(src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp fuzz/*.h bench/*.cpp bench/*.h)
-if ! clang-format-14 --dry-run -Werror "${formatted[@]}"; then
-  echo "clang-format: the files above are not formatted (clang-format-14 -i FILE...)" >&2
-  status=1
-fi
-echo "clang-tidy and clang-format: ${SECONDS} s"
-exit $status
+echo "clang-format and clang-tidy: ${SECONDS} s"

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Builds the Linux packages (.deb and .tar.gz) in build/pkg, checks what they
-# hold and runs the program from each, and from a `cmake --install` prefix:
+# hold and runs the program from each, and from a `cmake --install` prefix;
+# lintian must find nothing worse than information in the .deb:
 #   scripts/check_packages.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-ensurePackages g++ cmake make dpkg-dev
+. scripts/quiet.sh
+ensurePackages g++ cmake make dpkg-dev lintian man-db
 
 build=build/pkg
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target brimfold
+quietly "$build.log" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+quietly "$build.log" cmake --build "$build" -j2 --target brimfold
 rm -f "$build"/brimfold*.deb "$build"/brimfold*.tar.gz
 (cd "$build" && cpack -G "DEB;TGZ" >cpack.log 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
 
@@ -37,12 +39,24 @@ runInstalled() {
   [[ -s "$run/home/.logs/brimfold_last.log" ]] || fail "$program left no log"
 }
 
-# The same two files in a prefix, whichever way it was made.
+# The same files in a prefix, whichever way it was made.
 checkPrefix() {
   local prefix=$1
   [[ -x "$prefix/bin/brimfold" ]] || fail "no bin/brimfold in $prefix"
   cmp -s README.md "$prefix/share/doc/brimfold/README.md" ||
     fail "share/doc/brimfold/README.md missing or different in $prefix"
+  cmp -s packaging/copyright "$prefix/share/doc/brimfold/copyright" ||
+    fail "share/doc/brimfold/copyright missing or different in $prefix"
+  zcmp -s packaging/changelog "$prefix/share/doc/brimfold/changelog.Debian.gz" ||
+    fail "share/doc/brimfold/changelog.Debian.gz missing or different in $prefix"
+  # The manual page as man shows it, with groff's warnings on.
+  local page="$prefix/share/man/man1/brimfold.1.gz"
+  zcmp -s doc/brimfold.1 "$page" || fail "$page missing or different"
+  local shown
+  shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$tmp/man.err") ||
+    fail "man cannot show $page: $(cat "$tmp/man.err")"
+  [[ ! -s "$tmp/man.err" ]] || fail "man warns about $page: $(cat "$tmp/man.err")"
+  grep -q '^EXIT STATUS' <<<"$shown" || fail "$page shows no EXIT STATUS section"
   runInstalled "$prefix/bin/brimfold"
 }
 
@@ -60,7 +74,9 @@ checkPrefix "${top[0]}"
 deb=("$build"/brimfold_*.deb)
 ((${#deb[@]} == 1)) || fail "expected one .deb, found ${deb[*]}"
 contents=$(dpkg-deb -c "${deb[0]}" | awk '{print $NF}')
-for path in ./usr/bin/brimfold ./usr/share/doc/brimfold/README.md; do
+for path in ./usr/bin/brimfold ./usr/share/doc/brimfold/README.md \
+  ./usr/share/doc/brimfold/copyright ./usr/share/doc/brimfold/changelog.Debian.gz \
+  ./usr/share/man/man1/brimfold.1.gz; do
   grep -qx -- "$path" <<<"$contents" || fail ".deb lacks $path"
 done
 [[ $(dpkg-deb -f "${deb[0]}" Package) == brimfold ]] || fail "wrong Package field"
@@ -72,6 +88,14 @@ done
 dpkg-deb -x "${deb[0]}" "$tmp/deb"
 checkPrefix "$tmp/deb/usr"
 
+# Errors and warnings fail; information (I:) and notes (N:) do not.
+lintian --display-info --fail-on none "${deb[0]}" >"$build/lintian.log" 2>&1 ||
+  { cat "$build/lintian.log" >&2; fail "lintian did not run"; }
+if grep -E '^[EW]: ' "$build/lintian.log" >&2; then
+  fail "lintian found errors or warnings in ${deb[0]}"
+fi
+
 echo "packages: $(cd "$build" && ls brimfold*.deb brimfold*.tar.gz | tr '\n' ' ')"
 echo "deb Depends: $depends"
+echo "lintian: no error or warning ($(grep -c '^I: ' "$build/lintian.log" || true) information lines in $build/lintian.log)"
 echo "packages built and checked: ${SECONDS} s"

@@ -7,12 +7,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
+. scripts/quiet.sh
 ensurePackages g++ cmake make libgtest-dev zlib1g-dev tmux time
 
-# The Windows program is not sanitized, and its tests under Wine ran already.
-unset BRIMFOLD_EXE BRIMFOLD_WINE
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBRIMFOLD_SANITIZE=ON \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-cmake --build build/asan -j2
-(cd build/asan && ctest --output-on-failure -j2 --timeout 600)
+# The Windows program is not sanitized, and its tests under Wine ran already;
+# the arm64 tests have a step of their own.
+echo "Wine and arm64 tests skipped here: brimfold.exe and the arm64 program are not" \
+  "sanitized builds, and they have their own steps"
+unset BRIMFOLD_EXE BRIMFOLD_WINE BRIMFOLD_ARM64 BRIMFOLD_QEMU
+quietly build/asan.log cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBRIMFOLD_SANITIZE=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+quietly build/asan.log cmake --build build/asan -j2
+runTests build/asan -E '^Wine\.'
+
 echo "sanitizer build and tests: ${SECONDS} s"

@@ -1,5 +1,9 @@
-# Sourced by ./run and ./test: installs the Debian packages that are missing.
+# Sourced by ./run, ./test and the scripts: installs the Debian packages that
+# are missing, all in one apt step.
 # Usage: ensurePackages pkg...
+# apt's and dpkg's output goes to build/apt.log, shown only when the step
+# fails. Recommended packages come along: Wine is tried and tested with its
+# own.
 ensurePackages() {
   local missing=() pkg
   for pkg in "$@"; do
@@ -11,8 +15,17 @@ ensurePackages() {
     command -v sudo >/dev/null || { echo "need root (or sudo) to install: ${missing[*]}" >&2; return 1; }
     sudo=(sudo)
   fi
-  echo "installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq >&2
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  local log
+  log="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/apt.log"
+  mkdir -p "$(dirname "$log")"
+  echo "installing: ${missing[*]} (apt's output: ${log})" >&2
+  if ! {
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+      "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q "${missing[@]}"
+  } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "installing ${missing[*]} failed; apt's output is above and in $log" >&2
+    return 1
+  fi
 }

@@ -25,19 +25,8 @@ findWine() {
   return 1
 }
 
-missing=()
-command -v x86_64-w64-mingw32-g++ >/dev/null || missing+=(g++-mingw-w64-x86-64)
-findWine >/dev/null || missing+=(wine64 wine)
-if ((${#missing[@]} > 0)); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "setup_wine: need root to install ${missing[*]}" >&2
-    exit 1
-  fi
-  echo "setup_wine: installing ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >&2
-  apt-get install -y -qq "${missing[@]}" >&2
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/deps.sh"
+ensurePackages g++-mingw-w64-x86-64 wine64 wine
 
 wine=$(findWine)
 wineserver="$(dirname "$wine")/wineserver64"

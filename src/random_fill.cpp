@@ -1,8 +1,14 @@
 #include "random_fill.h"
 
 #include <cstring>
-#include <immintrin.h>
 #include <iterator>
+
+// The vector paths are written with x86 intrinsics; elsewhere (arm64 among
+// others) the portable path is the only one, and it gives the same bytes.
+#if defined(__x86_64__) || defined(__i386__)
+#define BRIMFOLD_X86_PATHS 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -56,7 +62,7 @@ inline std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 
 // Steps one group of lanes, writing its 64 bytes of each step at the
 // group's place in the step. Kept in plain loops over the lanes so the
 // compiler can vectorise it with whatever the baseline target offers (SSE2
-// on x86-64).
+// on x86-64, Advanced SIMD on arm64).
 void stepGroupPortable(std::uint8_t* out, std::size_t steps, int group) {
   const int first = group * groupLanes;
   // Local copies: the compiler need not assume that out aliases the state.
@@ -105,6 +111,8 @@ void generateByGroups(std::uint8_t* out, std::size_t steps) {
 void generatePortable(std::uint8_t* out, std::size_t steps) {
   generateByGroups<stepGroupPortable>(out, steps);
 }
+
+#ifdef BRIMFOLD_X86_PATHS
 
 template <int k>
 __attribute__((target("avx2"), always_inline)) inline __m256i rotlAvx2(__m256i x) {
@@ -220,6 +228,8 @@ bool cpuHasAvx2() {
   return __builtin_cpu_supports("avx2");
 }
 
+#endif  // BRIMFOLD_X86_PATHS
+
 bool cpuHasBaseline() { return true; }
 
 struct FillPath {
@@ -230,8 +240,10 @@ struct FillPath {
 
 // Fastest first.
 constexpr FillPath fillPaths[] = {
+#ifdef BRIMFOLD_X86_PATHS
     {"avx512", generateAvx512, cpuHasAvx512},
     {"avx2", generateAvx2, cpuHasAvx2},
+#endif
     {"portable", generatePortable, cpuHasBaseline},
 };
 

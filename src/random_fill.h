@@ -10,8 +10,9 @@ void seedRandom(std::uint64_t seed);
 // Fills buf with n fresh pseudo-random bytes from the process-wide generator.
 void fillRandom(std::uint8_t* buf, std::size_t n);
 
-// The code path fillRandom uses: "avx512", "avx2" or "portable". The best one
-// the CPU supports is picked on first use; every path gives the same bytes.
+// The code path fillRandom uses: "avx512", "avx2" or "portable" on x86,
+// "portable" elsewhere. The best one the CPU supports is picked on first use;
+// every path gives the same bytes.
 const char* randomFillPath();
 
 // Makes fillRandom use the named path. Returns false, leaving the path as it

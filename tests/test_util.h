@@ -85,6 +85,21 @@ struct RunOptions {
   bool errToOut = false;          // standard error into the same file (2>&1)
 };
 
+// The Linux build runs as it is, unless BRIMFOLD_ARM64 and BRIMFOLD_QEMU name
+// a cross-built arm64 program and qemu-aarch64 (./test sets both for the
+// arm64 tests): then that program runs under qemu-user in its place, with
+// the same argv[0].
+inline std::vector<std::string> commandFor(const RunOptions& opt) {
+  const char* arm64 = std::getenv("BRIMFOLD_ARM64");
+  if (opt.program != BRIMFOLD_BIN || arm64 == nullptr || *arm64 == '\0') {
+    return {opt.program, opt.argv0};
+  }
+  const char* qemu = std::getenv("BRIMFOLD_QEMU");
+  EXPECT_TRUE(qemu != nullptr && *qemu != '\0') << "BRIMFOLD_ARM64 needs BRIMFOLD_QEMU";
+  const std::string loader = qemu == nullptr ? "" : qemu;
+  return {loader, loader, "-0", opt.argv0, arm64};
+}
+
 inline RunResult runProgram(const RunOptions& opt) {
   TempDir io;
   const std::string inPath = (io.path / "in").string();
@@ -92,8 +107,11 @@ inline RunResult runProgram(const RunOptions& opt) {
   const std::string errPath = (io.path / "err").string();
   writeFile(inPath, opt.input);
 
+  // The program to execute, then the words before the arguments.
+  const std::vector<std::string> command = commandFor(opt);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(opt.argv0.c_str()));
+  for (auto word = command.begin() + 1; word != command.end(); ++word)
+    argv.push_back(const_cast<char*>(word->c_str()));
   for (const std::string& a : opt.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
@@ -115,7 +133,7 @@ inline RunResult runProgram(const RunOptions& opt) {
       setrlimit(RLIMIT_FSIZE, &lim);
     }
     if (opt.inChild) opt.inChild();
-    execve(opt.program.c_str(), argv.data(), envp.data());
+    execve(command[0].c_str(), argv.data(), envp.data());
     _exit(127);
   }
   int raw = 0;

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The arm64 program under qemu-user: cross-builds it (scripts/build_arm64.sh),
+# checks that its fill gives the same bytes as every fill path of this
+# machine's build, then runs the Linux end-to-end tests against it:
+#   scripts/check_arm64.sh [test-build-dir]     (default build/test, built)
+# The tests come from the test build; tests/test_util.h runs the arm64
+# program under qemu in place of the Linux one when BRIMFOLD_ARM64 and
+# BRIMFOLD_QEMU are set.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+testBuild=$(realpath -m "${1:-build/test}")
+. scripts/deps.sh
+. scripts/quiet.sh
+ensurePackages qemu-user g++-aarch64-linux-gnu cmake make
+
+program=$(scripts/build_arm64.sh build/arm64)
+qemu=$(command -v qemu-aarch64)
+echo "arm64 program: $program ($(file -b "$program" | cut -d, -f1-2))"
+
+# The same seed gives the same stream on every path, the last fill a partial
+# one: 32 MiB and 1000 bytes.
+quietly "$testBuild/random_stream.log" cmake --build "$testBuild" -j2 --target random_stream
+bytes=$((32 * 1024 * 1024 + 1000))
+want=$("$qemu" build/arm64/random_stream 2026 portable "$bytes" 2>build/arm64/random_stream.err |
+  sha256sum) || { cat build/arm64/random_stream.err >&2; exit 1; }
+for path in portable avx2 avx512; do
+  if ! got=$("$testBuild/random_stream" 2026 "$path" "$bytes" 2>/dev/null | sha256sum); then
+    echo "fill path $path: not on this CPU"
+    continue
+  fi
+  if [[ $got != "$want" ]]; then
+    echo "the arm64 fill differs from the $path path of this machine" >&2
+    exit 1
+  fi
+  echo "fill path $path: the same $bytes bytes as on arm64"
+done
+
+# The end-to-end tests, the README's sessions among them; the unit tests ran
+# on this machine already.
+export BRIMFOLD_ARM64=$program BRIMFOLD_QEMU=$qemu
+runTests "$testBuild" -R '^(E2E|Menu|Readme)\.'
+echo "arm64 build and tests under qemu: ${SECONDS} s"
