@@ -21,20 +21,20 @@ namespace {
 // and gets about half as much again out of them. The other paths step one
 // group at a time over a stretch of the output. Every path produces exactly
 // the bytes of the plain one.
-constexpr int groupLanes = 8;
-constexpr int groupCount = 2;
-constexpr int laneCount = groupLanes * groupCount;
-constexpr std::size_t groupBytes = groupLanes * sizeof(std::uint64_t);
-constexpr std::size_t stepBytes = laneCount * sizeof(std::uint64_t);
+constexpr int kGroupLanes = 8;
+constexpr int kGroupCount = 2;
+constexpr int kLaneCount = kGroupLanes * kGroupCount;
+constexpr std::size_t kGroupBytes = kGroupLanes * sizeof(std::uint64_t);
+constexpr std::size_t kStepBytes = kLaneCount * sizeof(std::uint64_t);
 
 // The paths that go one group at a time do so over this many steps, so that
 // the stretch of output they go over twice stays in the first-level cache.
-constexpr std::size_t stretchSteps = 128;
+constexpr std::size_t kStretchSteps = 128;
 
 // State word w of lane j is words[w][j], so each word of a group can be
 // loaded as one vector.
 struct LaneState {
-  alignas(64) std::uint64_t words[4][laneCount];
+  alignas(64) std::uint64_t words[4][kLaneCount];
 };
 
 constexpr std::uint64_t splitMix64(std::uint64_t& x) {
@@ -49,7 +49,7 @@ constexpr std::uint64_t splitMix64(std::uint64_t& x) {
 // lanes too: SplitMix64 runs its counter in steps of an odd 64-bit constant.
 constexpr LaneState seededState(std::uint64_t seed) {
   LaneState s{};
-  for (int j = 0; j < laneCount; ++j) {
+  for (int j = 0; j < kLaneCount; ++j) {
     for (int w = 0; w < 4; ++w) s.words[w][j] = splitMix64(seed);
   }
   return s;
@@ -64,22 +64,22 @@ inline std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 
 // compiler can vectorise it with whatever the baseline target offers (SSE2
 // on x86-64, Advanced SIMD on arm64).
 void stepGroupPortable(std::uint8_t* out, std::size_t steps, int group) {
-  const int first = group * groupLanes;
+  const int first = group * kGroupLanes;
   // Local copies: the compiler need not assume that out aliases the state.
-  std::uint64_t s0[groupLanes], s1[groupLanes], s2[groupLanes], s3[groupLanes];
+  std::uint64_t s0[kGroupLanes], s1[kGroupLanes], s2[kGroupLanes], s3[kGroupLanes];
   std::memcpy(s0, state.words[0] + first, sizeof s0);
   std::memcpy(s1, state.words[1] + first, sizeof s1);
   std::memcpy(s2, state.words[2] + first, sizeof s2);
   std::memcpy(s3, state.words[3] + first, sizeof s3);
-  out += group * groupBytes;
-  for (; steps > 0; --steps, out += stepBytes) {
-    std::uint64_t result[groupLanes];
+  out += group * kGroupBytes;
+  for (; steps > 0; --steps, out += kStepBytes) {
+    std::uint64_t result[kGroupLanes];
     // g++ keeps the lane arrays in registers only when this loop is
     // unrolled; clang does better on its own.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 8
 #endif
-    for (int j = 0; j < groupLanes; ++j) {
+    for (int j = 0; j < kGroupLanes; ++j) {
       result[j] = rotl(s0[j] + s3[j], 23) + s0[j];
       const std::uint64_t t = s1[j] << 17;
       s2[j] ^= s0[j];
@@ -89,7 +89,7 @@ void stepGroupPortable(std::uint8_t* out, std::size_t steps, int group) {
       s2[j] ^= t;
       s3[j] = rotl(s3[j], 45);
     }
-    std::memcpy(out, result, groupBytes);
+    std::memcpy(out, result, kGroupBytes);
   }
   std::memcpy(state.words[0] + first, s0, sizeof s0);
   std::memcpy(state.words[1] + first, s1, sizeof s1);
@@ -101,9 +101,9 @@ void stepGroupPortable(std::uint8_t* out, std::size_t steps, int group) {
 template <void (*stepGroup)(std::uint8_t*, std::size_t, int)>
 void generateByGroups(std::uint8_t* out, std::size_t steps) {
   while (steps > 0) {
-    const std::size_t n = steps < stretchSteps ? steps : stretchSteps;
-    for (int group = 0; group < groupCount; ++group) stepGroup(out, n, group);
-    out += n * stepBytes;
+    const std::size_t n = steps < kStretchSteps ? steps : kStretchSteps;
+    for (int group = 0; group < kGroupCount; ++group) stepGroup(out, n, group);
+    out += n * kStepBytes;
     steps -= n;
   }
 }
@@ -147,14 +147,14 @@ __attribute__((target("avx2"), always_inline)) inline void storeAvx2(std::uint64
 // this path steps one group at a time.
 __attribute__((target("avx2"))) void stepGroupAvx2(std::uint8_t* out, std::size_t steps,
                                                    int group) {
-  const int first = group * groupLanes;
+  const int first = group * kGroupLanes;
   // Lanes 0-3 of the group in the "a" registers, lanes 4-7 in the "b" ones.
   __m256i a0 = loadAvx2(state.words[0] + first), b0 = loadAvx2(state.words[0] + first + 4);
   __m256i a1 = loadAvx2(state.words[1] + first), b1 = loadAvx2(state.words[1] + first + 4);
   __m256i a2 = loadAvx2(state.words[2] + first), b2 = loadAvx2(state.words[2] + first + 4);
   __m256i a3 = loadAvx2(state.words[3] + first), b3 = loadAvx2(state.words[3] + first + 4);
-  out += group * groupBytes;
-  for (; steps > 0; --steps, out += stepBytes) {
+  out += group * kGroupBytes;
+  for (; steps > 0; --steps, out += kStepBytes) {
     const __m256i ra = stepAvx2(a0, a1, a2, a3);
     const __m256i rb = stepAvx2(b0, b1, b2, b3);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), ra);
@@ -177,7 +177,7 @@ void generateAvx2(std::uint8_t* out, std::size_t steps) {
 // The all-lanes masks pick the zeroing forms; the unmasked intrinsics trip a
 // false -Wmaybe-uninitialized in g++ 12's headers. The compiler drops the
 // mask, so the instructions are the same.
-constexpr __mmask8 allLanes = 0xff;
+constexpr __mmask8 kAllLanes = 0xff;
 
 // One xoshiro256++ step of a group of eight lanes.
 __attribute__((target("avx512f"), always_inline)) inline __m512i stepAvx512(__m512i& s0,
@@ -185,14 +185,14 @@ __attribute__((target("avx512f"), always_inline)) inline __m512i stepAvx512(__m5
                                                                             __m512i& s2,
                                                                             __m512i& s3) {
   const __m512i result =
-      _mm512_add_epi64(_mm512_maskz_rol_epi64(allLanes, _mm512_add_epi64(s0, s3), 23), s0);
-  const __m512i t = _mm512_maskz_slli_epi64(allLanes, s1, 17);
+      _mm512_add_epi64(_mm512_maskz_rol_epi64(kAllLanes, _mm512_add_epi64(s0, s3), 23), s0);
+  const __m512i t = _mm512_maskz_slli_epi64(kAllLanes, s1, 17);
   s2 = _mm512_xor_si512(s2, s0);
   s3 = _mm512_xor_si512(s3, s1);
   s1 = _mm512_xor_si512(s1, s2);
   s0 = _mm512_xor_si512(s0, s3);
   s2 = _mm512_xor_si512(s2, t);
-  s3 = _mm512_maskz_rol_epi64(allLanes, s3, 45);
+  s3 = _mm512_maskz_rol_epi64(kAllLanes, s3, 45);
   return result;
 }
 
@@ -202,11 +202,11 @@ __attribute__((target("avx512f"))) void generateAvx512(std::uint8_t* out, std::s
   __m512i a1 = _mm512_load_si512(state.words[1]), b1 = _mm512_load_si512(state.words[1] + 8);
   __m512i a2 = _mm512_load_si512(state.words[2]), b2 = _mm512_load_si512(state.words[2] + 8);
   __m512i a3 = _mm512_load_si512(state.words[3]), b3 = _mm512_load_si512(state.words[3] + 8);
-  for (; steps > 0; --steps, out += stepBytes) {
+  for (; steps > 0; --steps, out += kStepBytes) {
     const __m512i ra = stepAvx512(a0, a1, a2, a3);
     const __m512i rb = stepAvx512(b0, b1, b2, b3);
     _mm512_storeu_si512(out, ra);
-    _mm512_storeu_si512(out + groupBytes, rb);
+    _mm512_storeu_si512(out + kGroupBytes, rb);
   }
   _mm512_store_si512(state.words[0], a0);
   _mm512_store_si512(state.words[0] + 8, b0);
@@ -239,7 +239,7 @@ struct FillPath {
 };
 
 // Fastest first.
-constexpr FillPath fillPaths[] = {
+constexpr FillPath kFillPaths[] = {
 #ifdef BRIMFOLD_X86_PATHS
     {"avx512", generateAvx512, cpuHasAvx512},
     {"avx2", generateAvx2, cpuHasAvx2},
@@ -248,10 +248,10 @@ constexpr FillPath fillPaths[] = {
 };
 
 const FillPath* bestPath() {
-  for (const FillPath& p : fillPaths) {
+  for (const FillPath& p : kFillPaths) {
     if (p.cpuCanRun()) return &p;
   }
-  return &fillPaths[std::size(fillPaths) - 1];
+  return &kFillPaths[std::size(kFillPaths) - 1];
 }
 
 const FillPath*& activePath() {
@@ -265,15 +265,15 @@ void seedRandom(std::uint64_t seed) { state = seededState(seed); }
 
 void fillRandom(std::uint8_t* buf, std::size_t n) {
   const FillPath& path = *activePath();
-  const std::size_t whole = n / stepBytes;
-  const std::size_t rest = n % stepBytes;
+  const std::size_t whole = n / kStepBytes;
+  const std::size_t rest = n % kStepBytes;
   path.generate(buf, whole);
   if (rest > 0) {
     // The bytes of this step past n are dropped; the next call starts on a
     // fresh step.
-    alignas(64) std::uint8_t last[stepBytes];
+    alignas(64) std::uint8_t last[kStepBytes];
     path.generate(last, 1);
-    std::memcpy(buf + whole * stepBytes, last, rest);
+    std::memcpy(buf + whole * kStepBytes, last, rest);
   }
 }
 
@@ -281,7 +281,7 @@ const char* randomFillPath() { return activePath()->name; }
 
 bool setRandomFillPath(const char* name) {
   if (name == nullptr) return false;
-  for (const FillPath& p : fillPaths) {
+  for (const FillPath& p : kFillPaths) {
     if (std::strcmp(name, p.name) == 0) {
       if (!p.cpuCanRun()) return false;
       activePath() = &p;
