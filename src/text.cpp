@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "wtf8.h"
+
 namespace {
 
 struct CodeRange {
@@ -23,49 +25,14 @@ void appendHex(std::string& out, char32_t value, int digits) {
   }
 }
 
-bool isContinuation(unsigned char b) { return (b & 0xc0) == 0x80; }
-
 // Decodes the character starting at s[i] under the strict rules (no overlong
 // forms, no surrogates, nothing above U+10FFFF, nothing cut short). Returns
 // its length in bytes, or 0 when the bytes there are not valid UTF-8.
 std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t* cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    *cp = b0;
-    return 1;
-  }
-  std::size_t len;
-  char32_t value;
-  // The allowed range of the second byte is what rules out overlong forms,
-  // surrogates and values past U+10FFFF.
-  unsigned char lo = 0x80, hi = 0xbf;
-  if (b0 >= 0xc2 && b0 <= 0xdf) {
-    len = 2;
-    value = b0 & 0x1f;
-  } else if (b0 >= 0xe0 && b0 <= 0xef) {
-    len = 3;
-    value = b0 & 0x0f;
-    if (b0 == 0xe0) lo = 0xa0;
-    if (b0 == 0xed) hi = 0x9f;
-  } else if (b0 >= 0xf0 && b0 <= 0xf4) {
-    len = 4;
-    value = b0 & 0x07;
-    if (b0 == 0xf0) lo = 0x90;
-    if (b0 == 0xf4) hi = 0x8f;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < len) return 0;
-  const auto b1 = static_cast<unsigned char>(s[i + 1]);
-  if (b1 < lo || b1 > hi) return 0;
-  value = (value << 6) | (b1 & 0x3f);
-  for (std::size_t k = 2; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if (!isContinuation(b)) return 0;
-    value = (value << 6) | (b & 0x3f);
-  }
-  *cp = value;
-  return len;
+  const Decoded d = decodeOne(s.substr(i));
+  if (!d.valid || (d.codePoint >= 0xd800 && d.codePoint <= 0xdfff)) return 0;
+  *cp = d.codePoint;
+  return d.length;
 }
 
 // The C escapes for control characters that have one, else 0.

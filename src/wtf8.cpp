@@ -5,15 +5,11 @@ namespace {
 bool isHigh(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLow(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-struct Decoded {
-  char32_t codePoint;
-  std::size_t length;  // bytes taken; on failure the ill-formed part, at least 1
-  bool valid;
-};
-
 // Decodes the sequence at the start of text (not empty). The ranges of the
 // second byte are UTF-8's, except that after ED the surrogates' A0..BF are
 // allowed too.
+}  // namespace
+
 Decoded decodeOne(std::string_view text) {
   const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(0);
@@ -45,6 +41,8 @@ Decoded decodeOne(std::string_view text) {
   }
   return {value, length, true};
 }
+
+namespace {
 
 void appendUtf16(char32_t c, std::u16string* out) {
   if (c < 0x10000) {

@@ -479,24 +479,31 @@ TEST_F(Wine, NoUserProfile) {
 
 // ---------------------------------------------------------------- menu mode
 
-// A script from a file, with the CRLF line ends a Windows editor writes.
+// A script from a file, with the CRLF line ends a Windows editor writes;
+// saved as UTF-8 by older Notepad or PowerShell 5 it starts with a
+// byte-order mark, which the menu reads as if it were not there.
 TEST_F(Wine, MenuFromAFile) {
-  const path data = tmp.path / "日本語フォルダ";
-  fs::create_directories(data);
-  const RunResult r = run({}, "3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n" + winPath(data) + "\r\n0\r\nq\r\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "");
-  const std::string d = shownPath(data);
-  EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
-                       "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
-                       "1 x 1024^1 = 1,024" + menu("1,024", "2") +
-                       "作成先ディレクトリのパスを入力してください:" + menuText(d, "1,024", "2") +
-                       kNote + progress("sample_1", "1,024") + progress("sample_2", "1,024") +
-                       menuText(d, "1,024", "2"));
-  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
-  EXPECT_EQ(fs::file_size(data / "sample_2"), 1024u);
-  EXPECT_TRUE(listDir(work).empty());
-  EXPECT_TRUE(testutil::hasMessage(sourcedMessages(records()), "menu.cpp: Menu Answer = q"));
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(mark.empty() ? "without a byte-order mark" : "with a byte-order mark");
+    const path data = tmp.path / "日本語フォルダ";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    const RunResult r =
+        run({}, mark + "3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n" + winPath(data) + "\r\n0\r\nq\r\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    const std::string d = shownPath(data);
+    EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
+                         "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
+                         "1 x 1024^1 = 1,024" + menu("1,024", "2") +
+                         "作成先ディレクトリのパスを入力してください:" + menuText(d, "1,024", "2") +
+                         kNote + progress("sample_1", "1,024") + progress("sample_2", "1,024") +
+                         menuText(d, "1,024", "2"));
+    EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
+    EXPECT_EQ(fs::file_size(data / "sample_2"), 1024u);
+    EXPECT_TRUE(listDir(work).empty());
+    EXPECT_TRUE(testutil::hasMessage(sourcedMessages(records()), "menu.cpp: Menu Answer = q"));
+  }
 }
 
 // A folder typed at the menu that the system cannot be given as it is: a
@@ -540,28 +547,6 @@ TEST_F(Wine, MenuFolderTheSystemCannotTake) {
     EXPECT_EQ(listDir(tmp.path), (std::vector<std::string>{"brimfold.exe", "home", "v", "work"}));
     EXPECT_TRUE(listDir(work).empty());
   }
-}
-
-// Answers saved as UTF-8 by older Notepad or PowerShell 5 start with a
-// byte-order mark; the menu reads them as if it were not there.
-TEST_F(Wine, MenuFromAFileWithAByteOrderMark) {
-  const path data = tmp.path / "日本語フォルダ";
-  fs::create_directories(data);
-  const RunResult r = run({},
-                          "\xEF\xBB\xBF"
-                          "3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n" +
-                              winPath(data) + "\r\n0\r\nq\r\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "");
-  const std::string d = shownPath(data);
-  EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
-                       "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
-                       "1 x 1024^1 = 1,024" + menu("1,024", "2") +
-                       "作成先ディレクトリのパスを入力してください:" + menuText(d, "1,024", "2") +
-                       kNote + progress("sample_1", "1,024") + progress("sample_2", "1,024") +
-                       menuText(d, "1,024", "2"));
-  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
-  EXPECT_TRUE(listDir(work).empty());
 }
 
 TEST_F(Wine, EndOfInputEndsTheMenu) {
