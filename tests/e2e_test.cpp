@@ -505,7 +505,7 @@ TEST_F(E2E, HomeDirectoryFallbacks) {
     const char* name;
     uid_t uid;
     bool emptyHome;
-    std::string firstRecords;
+    std::string firstError;
   };
   const Case kCases[] = {
       // nobody's entry names /nonexistent, which cannot hold a log.
@@ -526,12 +526,15 @@ TEST_F(E2E, HomeDirectoryFallbacks) {
     };
     const RunResult r = testutil::runProgram(opt);
     EXPECT_EQ(r.status, 0);
-    const std::vector<std::string> m = messagesOf(parseRecords(r.err));
-    ASSERT_GE(m.size(), 4u);
-    EXPECT_EQ(m[0], c.firstRecords);
+    // The failures in the order they happened: the home directory's first.
+    const std::vector<std::string> errors =
+        startingWith(messagesOf(parseRecords(r.err)), {"Errer: "});
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), c.firstError);
     if (c.uid == 54321) {
-      EXPECT_EQ(m[1].rfind("Errer: open /.logs/brimfold_last.log: ", 0), 0u) << m[1];
-      EXPECT_EQ(m[2],
+      ASSERT_EQ(errors.size(), 3u);
+      EXPECT_EQ(errors[1].rfind("Errer: open /.logs/brimfold_last.log: ", 0), 0u) << errors[1];
+      EXPECT_EQ(errors[2],
                 "Errer: "
                 "ログファイル/.logs/brimfold_last.logの作成に失敗しました。ログを画面出力します。");
     }

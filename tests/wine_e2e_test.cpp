@@ -455,12 +455,13 @@ TEST_F(Wine, NoUserProfile) {
   }
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(fs::file_size(work / "sample_1"), 3u);
-  const std::vector<Record> onStderr = parseRecords(r.err);
+  // The failures in the order they happened: the missing profile first.
+  const std::vector<std::string> onStderr =
+      startingWith(sourcedMessages(parseRecords(r.err)), {"run_log.cpp: Errer: "});
   ASSERT_FALSE(onStderr.empty());
-  EXPECT_EQ(onStderr[0].file + ": " + onStderr[0].message,
-            "run_log.cpp: Errer: %userprofile% is not defined");
+  EXPECT_EQ(onStderr.front(), "run_log.cpp: Errer: %userprofile% is not defined");
   if (geteuid() == 0) {
-    EXPECT_EQ(onStderr.size(), 1u);
+    EXPECT_EQ(parseRecords(r.err).size(), 1u);
     EXPECT_EQ(r.out, "LogPath: /.logs/brimfold_last.log\n" + kNote + progress("sample_1", "3"));
     if (!hadLogs) {
       const std::vector<std::string> m = messagesOf(parseRecords(log));
@@ -472,7 +473,8 @@ TEST_F(Wine, NoUserProfile) {
   } else {
     // The root directory is closed to others: the records stay on stderr.
     ASSERT_GE(onStderr.size(), 2u);
-    expectSystemMessage(onStderr[1].message, "Errer: open /.logs/brimfold_last.log: ");
+    expectSystemMessage(onStderr[1].substr(std::string("run_log.cpp: ").size()),
+                        "Errer: open /.logs/brimfold_last.log: ");
     EXPECT_EQ(r.out, kNote + progress("sample_1", "3"));
   }
 }
