@@ -792,7 +792,16 @@ bool looksRandom(const std::string& bytes) {
   return bytes.find("sample_") == std::string::npos && bytes.find(".cpp:") == std::string::npos;
 }
 
+// These run the Linux program from a shell of their own; under qemu-user
+// they would measure qemu (its memory, its handling of signals and
+// descriptors) rather than the program.
+#define SKIP_UNDER_QEMU()                                                      \
+  if (testutil::arm64UnderQemu()) {                                            \
+    GTEST_SKIP() << "the hostile conditions are tested on the native program"; \
+  }
+
 TEST_P(Hostile, Holds) {
+  SKIP_UNDER_QEMU();
   const HostileCase& c = GetParam();
   if (c.prepare) c.prepare(work, home);
   RunOptions opt = options({"-c", c.script, BRIMFOLD_BIN});
@@ -996,6 +1005,7 @@ INSTANTIATE_TEST_SUITE_P(E2E, Hostile, ::testing::ValuesIn(kHostileCases),
 // sanitizers reserve terabytes of address space and cannot run under a
 // small limit.
 TEST_F(E2E, OutOfMemory) {
+  SKIP_UNDER_QEMU();
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer cannot run under ulimit -v";
 #endif
@@ -1016,6 +1026,7 @@ TEST_F(E2E, OutOfMemory) {
 // it) makes writes fail with EAGAIN whenever the reader is behind: the
 // program waits instead of dropping its output.
 TEST_F(E2E, NonBlockingStdoutLosesNothing) {
+  SKIP_UNDER_QEMU();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const pid_t pid = fork();

@@ -89,6 +89,11 @@ struct RunOptions {
 // a cross-built arm64 program and qemu-aarch64 (./test sets both for the
 // arm64 tests): then that program runs under qemu-user in its place, with
 // the same argv[0].
+inline bool arm64UnderQemu() {
+  const char* arm64 = std::getenv("BRIMFOLD_ARM64");
+  return arm64 != nullptr && *arm64 != '\0';
+}
+
 inline std::vector<std::string> commandFor(const RunOptions& opt) {
   const char* arm64 = std::getenv("BRIMFOLD_ARM64");
   if (opt.program != BRIMFOLD_BIN || arm64 == nullptr || *arm64 == '\0') {
