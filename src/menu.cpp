@@ -94,9 +94,11 @@ bool readLine(LineReader* reader, std::string* line) {
     reader->bomChecked = true;
   }
 
-  std::size_t scanned = reader->start;
+  // Bytes of this line already searched for its end; counted from its start,
+  // which readMore may move to the front.
+  std::size_t scanned = 0;
   for (;;) {
-    const std::size_t end = pending.find('\n', scanned);
+    const std::size_t end = pending.find('\n', reader->start + scanned);
     if (end != std::string::npos) {
       std::size_t cut = end;
       if (cut > reader->start && pending[cut - 1] == '\r') --cut;
@@ -120,10 +122,8 @@ bool readLine(LineReader* reader, std::string* line) {
         pending.clear();
       }
     }
-    scanned = pending.size();
-    const std::size_t before = reader->start;
+    scanned = pending.size() - reader->start;
     if (!readMore()) break;
-    scanned -= before;  // readMore moved the pending bytes to the front
   }
   if (reader->start == pending.size()) return false;
   // The last line of the input, without a line end.

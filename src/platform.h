@@ -117,8 +117,10 @@ DataBuffer allocateDataBuffer(std::size_t n);
 // Run first thing in main. Opens the null device on each of the standard
 // descriptors 0, 1 and 2 that is closed, so that no file the program opens
 // can become its console, and makes a console reader that goes away a
-// failed write (dropped) instead of the end of the process (SIGPIPE).
-// On Windows a missing standard handle already behaves so: nothing to do.
+// failed write (dropped) instead of the end of the process (SIGPIPE). On
+// Windows, where a missing standard handle already makes writes do nothing
+// and reads end, a handle value that names nothing in the process is
+// dropped, so the next file opened cannot take its place.
 void prepareStandardStreams();
 
 // Unbuffered console writes: each call is one write of the whole text when

@@ -61,6 +61,10 @@ int writeAll(int fd, const void* data, std::size_t n) {
 // for the whole path and write somewhere nobody named.
 bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
+std::string openFailure(const std::string& path, int code) {
+  return "open " + path + ": " + systemMessage(code);
+}
+
 // open() retried after interruptions; -1 with errno set on failure.
 int openRetrying(const std::string& path, int flags, mode_t mode) {
   if (hasNul(path)) {
@@ -119,7 +123,7 @@ FileHandle createFile(const std::string& path, int mode, std::string* err) {
       openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                    static_cast<mode_t>(mode));
   if (fd < 0) {
-    *err = "open " + path + ": " + systemMessage(errno);
+    *err = openFailure(path, errno);
     return FileHandle();
   }
   return FileHandle(fd, path);
@@ -131,13 +135,13 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
   const int fd = openRetrying(
       path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
-    *err = "open " + path + ": " + systemMessage(errno);
+    *err = openFailure(path, errno);
     return FileHandle();
   }
   FileHandle file(fd, path);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
-    *err = "open " + path + ": " + systemMessage(errno);
+    *err = openFailure(path, errno);
     return FileHandle();
   }
   if (!S_ISREG(st.st_mode)) {
@@ -145,7 +149,7 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
     return FileHandle();
   }
   if (::ftruncate(fd, 0) != 0) {
-    *err = "open " + path + ": " + systemMessage(errno);
+    *err = openFailure(path, errno);
     return FileHandle();
   }
   return file;

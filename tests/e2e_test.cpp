@@ -53,6 +53,18 @@ class E2E : public ::testing::Test {
     return testutil::runProgram(options(std::move(args), std::move(input)));
   }
 
+  // A bash script with $0 the program, $W the working directory and $H the
+  // home directory, for what only a shell makes for real (>&-, | head,
+  // ulimit).
+  RunResult runScript(const std::string& script) {
+    RunOptions opt = options({"-c", script, BRIMFOLD_BIN});
+    opt.program = "/bin/bash";
+    opt.argv0 = "bash";
+    opt.env.push_back("W=" + work.string());
+    opt.env.push_back("H=" + home.string());
+    return testutil::runProgram(opt);
+  }
+
   std::string logPath() const { return home.string() + "/.logs/brimfold_last.log"; }
   std::string logLine() const { return "LogPath: " + logPath() + "\n"; }
   std::vector<Record> records() const { return parseRecords(readFile(logPath())); }
@@ -770,12 +782,8 @@ std::string readFileIfAny(const path& p) {
 }
 
 // The messages of the records in a log text that begin with prefix.
-std::vector<std::string> recordsStartingWith(const std::string& log, const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const std::string& m : messagesOf(parseRecords(log))) {
-    if (m.rfind(prefix, 0) == 0) found.push_back(m);
-  }
-  return found;
+std::vector<std::string> recordsStartingWith(const std::string& log, std::string_view prefix) {
+  return startingWith(messagesOf(parseRecords(log)), {prefix});
 }
 
 bool allSizes(const path& dir, int count, std::uintmax_t size, int width) {
@@ -804,17 +812,17 @@ TEST_P(Hostile, Holds) {
   SKIP_UNDER_QEMU();
   const HostileCase& c = GetParam();
   if (c.prepare) c.prepare(work, home);
-  RunOptions opt = options({"-c", c.script, BRIMFOLD_BIN});
-  opt.program = "/bin/bash";
-  opt.argv0 = "bash";
-  opt.env.push_back("W=" + work.string());
-  opt.env.push_back("H=" + home.string());
-  const RunResult r = testutil::runProgram(opt);
+  const RunResult r = runScript(c.script);
   ASSERT_NE(r.status, 124) << "the program hung; stdout:\n" << r.out << "\nstderr:\n" << r.err;
   c.check(r, work, home);
 }
 
 const std::string kLog = "/.logs/brimfold_last.log";
+
+void logIsAFifo(const path&, const path& home) {
+  testutil::fs::create_directories(home / ".logs");
+  ASSERT_EQ(mkfifo((home.string() + kLog).c_str(), 0600), 0);
+}
 
 const HostileCase kHostileCases[] = {
     {"StdoutClosedWithoutALog", R"(timeout 60 "$0" -d "$W" -n 3 -s 20000000 >&-)",
@@ -896,11 +904,7 @@ const HostileCase kHostileCases[] = {
        EXPECT_EQ(recordsStartingWith(r.err, "Errer: open ").size(), 1u);
        EXPECT_TRUE(allSizes(work, 1, 10, 1));
      }},
-    {"LogIsAFifoNobodyReads", R"(timeout 60 "$0" -d "$W" -n 2000 -s 1)",
-     [](const path&, const path& home) {
-       testutil::fs::create_directories(home / ".logs");
-       ASSERT_EQ(mkfifo((home.string() + kLog).c_str(), 0600), 0);
-     },
+    {"LogIsAFifoNobodyReads", R"(timeout 60 "$0" -d "$W" -n 2000 -s 1)", logIsAFifo,
      [](const RunResult& r, const path& work, const path& home) {
        EXPECT_EQ(r.status, 0);
        EXPECT_EQ(recordsStartingWith(r.err, "Errer: open "),
@@ -912,10 +916,7 @@ const HostileCase kHostileCases[] = {
     {"LogIsAFifoSomebodyReads",
      R"(exec 3<>"$H/.logs/brimfold_last.log"
         timeout 60 "$0" -d "$W" -n 2000 -s 1)",
-     [](const path&, const path& home) {
-       testutil::fs::create_directories(home / ".logs");
-       ASSERT_EQ(mkfifo((home.string() + kLog).c_str(), 0600), 0);
-     },
+     logIsAFifo,
      [](const RunResult& r, const path& work, const path& home) {
        EXPECT_EQ(r.status, 0);
        EXPECT_EQ(recordsStartingWith(r.err, "Errer: open "),
@@ -1009,12 +1010,7 @@ TEST_F(E2E, OutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer cannot run under ulimit -v";
 #endif
-  RunOptions opt =
-      options({"-c", R"(ulimit -v 17000; exec "$0" -d "$W" -n 1 -s 100)", BRIMFOLD_BIN});
-  opt.program = "/bin/bash";
-  opt.argv0 = "bash";
-  opt.env.push_back("W=" + work.string());
-  const RunResult r = testutil::runProgram(opt);
+  const RunResult r = runScript(R"(ulimit -v 17000; exec "$0" -d "$W" -n 1 -s 100)");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "メモリが不足しています\n");
   EXPECT_EQ(startingWith(messages(), {"Errer: "}),
