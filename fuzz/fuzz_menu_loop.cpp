@@ -11,7 +11,7 @@
 
 #include "fuzz_util.h"
 #include "menu.h"
-#include "platform_fake.h"
+#include "fake_platform.h"
 
 namespace {
 

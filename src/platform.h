@@ -42,20 +42,21 @@ bool makeDir(const std::string& path, int mode);
 // it goes out of scope, unless closeFile closed it first and reported how
 // that went. Moved, never copied.
 struct FileHandle {
-  std::intptr_t fd = -1;  // a file descriptor, or a HANDLE on Windows
-  std::string path;       // as passed when opened, for error texts
+  std::intptr_t native = -1;  // a file descriptor, or a HANDLE on Windows
+  std::string path;           // as passed when opened, for error texts
 
   FileHandle() = default;
-  FileHandle(std::intptr_t openFd, std::string openPath) : fd(openFd), path(std::move(openPath)) {}
-  FileHandle(FileHandle&& other) noexcept : fd(other.fd), path(std::move(other.path)) {
-    other.fd = -1;
+  FileHandle(std::intptr_t openNative, std::string openPath)
+      : native(openNative), path(std::move(openPath)) {}
+  FileHandle(FileHandle&& other) noexcept : native(other.native), path(std::move(other.path)) {
+    other.native = -1;
   }
   FileHandle& operator=(FileHandle&& other) noexcept;
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
   ~FileHandle();
 
-  bool valid() const { return fd != -1; }
+  bool valid() const { return native != -1; }
 };
 
 // Creates or empties a sample file for writing only. Never blocks: a FIFO
@@ -86,9 +87,9 @@ inline FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     std::string ignored;  // dropping an open file: nobody asked how it went
     closeFile(this, &ignored);
-    fd = other.fd;
+    native = other.native;
     path = std::move(other.path);
-    other.fd = -1;
+    other.native = -1;
   }
   return *this;
 }

@@ -156,7 +156,7 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
 }
 
 bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err) {
-  const int failure = writeAll(static_cast<int>(file.fd), data, n);
+  const int failure = writeAll(static_cast<int>(file.native), data, n);
   if (failure != 0) {
     *err = "write " + file.path + ": " + systemMessage(failure);
     return false;
@@ -166,8 +166,8 @@ bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::str
 
 bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;
-  const int fd = static_cast<int>(file->fd);
-  file->fd = -1;
+  const int fd = static_cast<int>(file->native);
+  file->native = -1;
   // After EINTR the descriptor is already released on Linux; retrying could
   // close someone else's.
   if (::close(fd) != 0 && errno != EINTR) {

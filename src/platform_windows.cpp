@@ -389,7 +389,7 @@ bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::str
     // WriteFile takes a 32-bit count; stay well below it.
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(toHandle(file.fd), p, chunk, &written, nullptr)) {
+    if (!WriteFile(toHandle(file.native), p, chunk, &written, nullptr)) {
       *err = "write " + file.path + ": " + systemMessage(GetLastError());
       return false;
     }
@@ -408,9 +408,9 @@ bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::str
 
 bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;
-  const bool ok = CloseHandle(toHandle(file->fd)) != 0;
+  const bool ok = CloseHandle(toHandle(file->native)) != 0;
   // The handle is gone either way; never close it twice.
-  file->fd = -1;
+  file->native = -1;
   if (!ok) *err = "close " + file->path + ": " + systemMessage(GetLastError());
   return ok;
 }

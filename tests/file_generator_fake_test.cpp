@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "file_generator.h"
-#include "platform_fake.h"
+#include "fake_platform.h"
 #include "program_output.h"
 
 namespace {

@@ -1,7 +1,9 @@
-// An in-memory stand-in for the platform unit, linked into the fuzz targets
-// in place of platform_posix.cpp: the console is two strings, files are
-// counted but never written, the clock stands still and sleeping takes no
-// time. Nothing a fuzz input makes the program do reaches the system.
+// An in-memory stand-in for the platform unit, linked in place of
+// platform_posix.cpp into the fuzz targets and into the tests of failures a
+// real system will not produce on demand: the console is two strings, files
+// are counted but never written, the clock stands still and sleeping takes
+// no time. Nothing a test or fuzz input makes the program do reaches the
+// system.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform_fake.h"
+#include "fake_platform.h"
 
 #include "platform.h"
 
@@ -67,7 +67,7 @@ bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::str
 
 bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;
-  file->fd = -1;
+  file->native = -1;
   if (state().failClose) {
     *err = "close " + file->path + ": input/output error";
     return false;
