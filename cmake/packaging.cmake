@@ -1,7 +1,9 @@
 # Installation and packages:
 #   cmake --install <build> --prefix <dir>   bin/brimfold, share/man/man1/brimfold.1.gz,
-#                                            share/doc/brimfold/{README.md,copyright,
-#                                            changelog.Debian.gz}
+#                                            share/man/ja/man1/brimfold.1.gz,
+#                                            share/doc/brimfold/{README.md,README.ja.md,
+#                                            copyright,changelog.Debian.gz},
+#                                            share/lintian/overrides/brimfold
 #   cpack (in <build>)                       Linux: .deb and .tar.gz; Windows: .zip
 # On Windows the program, its README and LICENSE sit side by side, as users
 # there expect from an unpacked .zip. On Linux the licence is in the Debian
@@ -18,7 +20,8 @@ else()
   # gzip -9, without the time stamp, so that builds compare equal.
   find_program(BRIMFOLD_GZIP gzip REQUIRED)
   set(_brimfold_gzipped)
-  foreach(_pair "doc/brimfold.1;brimfold.1.gz" "packaging/changelog;changelog.Debian.gz")
+  foreach(_pair "doc/brimfold.1;brimfold.1.gz" "doc/ja/brimfold.1;brimfold.ja.1.gz"
+                "packaging/changelog;changelog.Debian.gz")
     list(GET _pair 0 _from)
     list(GET _pair 1 _to)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${_to}
@@ -30,13 +33,15 @@ else()
   # Builds of the program alone (./run, the package check) make them too.
   add_dependencies(brimfold brimfold_gzipped_docs)
   install(FILES ${PROJECT_BINARY_DIR}/brimfold.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/brimfold.ja.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1
+          RENAME brimfold.1.gz)
   install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.Debian.gz
           DESTINATION ${BRIMFOLD_INSTALL_DOCDIR})
   install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
           RENAME brimfold)
 endif()
 install(TARGETS brimfold RUNTIME DESTINATION ${BRIMFOLD_INSTALL_BINDIR})
-install(FILES README.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR})
+install(FILES README.md README.ja.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME brimfold)
 set(CPACK_PACKAGE_VENDOR "brimfold developers")

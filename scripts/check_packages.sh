@@ -57,6 +57,15 @@ checkPrefix() {
     fail "man cannot show $page: $(cat "$tmp/man.err")"
   [[ ! -s "$tmp/man.err" ]] || fail "man warns about $page: $(cat "$tmp/man.err")"
   grep -q '^EXIT STATUS' <<<"$shown" || fail "$page shows no EXIT STATUS section"
+  # The Japanese page and README, shown as lintian shows pages.
+  cmp -s README.ja.md "$prefix/share/doc/brimfold/README.ja.md" ||
+    fail "share/doc/brimfold/README.ja.md missing or different in $prefix"
+  page="$prefix/share/man/ja/man1/brimfold.1.gz"
+  zcmp -s doc/ja/brimfold.1 "$page" || fail "$page missing or different"
+  shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$tmp/man.err") ||
+    fail "man cannot show $page: $(cat "$tmp/man.err")"
+  [[ ! -s "$tmp/man.err" ]] || fail "man warns about $page: $(cat "$tmp/man.err")"
+  grep -q '^終了ステータス' <<<"$shown" || fail "$page shows no 終了ステータス section"
   runInstalled "$prefix/bin/brimfold"
 }
 
@@ -76,7 +85,8 @@ deb=("$build"/brimfold_*.deb)
 contents=$(dpkg-deb -c "${deb[0]}" | awk '{print $NF}')
 for path in ./usr/bin/brimfold ./usr/share/doc/brimfold/README.md \
   ./usr/share/doc/brimfold/copyright ./usr/share/doc/brimfold/changelog.Debian.gz \
-  ./usr/share/man/man1/brimfold.1.gz; do
+  ./usr/share/man/man1/brimfold.1.gz ./usr/share/man/ja/man1/brimfold.1.gz \
+  ./usr/share/doc/brimfold/README.ja.md ./usr/share/lintian/overrides/brimfold; do
   grep -qx -- "$path" <<<"$contents" || fail ".deb lacks $path"
 done
 [[ $(dpkg-deb -f "${deb[0]}" Package) == brimfold ]] || fail "wrong Package field"
