@@ -1,10 +1,15 @@
-// Runs the sample sessions of README.md for real and compares them with what
-// the program prints and logs, so that the README cannot drift from the
-// program. Only the times and line numbers of log records and the paths
-// (/home/me, /tmp) are matched loosely.
+// Runs the sample sessions of README.md and README.ja.md for real and
+// compares them with what the program prints and logs, so that neither
+// README can drift from the program; and keeps the two READMEs' commands
+// and tables in step. Only the times and line numbers of log records and
+// the paths (/home/me, /tmp) are matched loosely.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,25 +30,184 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-std::string readme() { return readFile(fs::path(BRIMFOLD_SOURCE_DIR) / "README.md"); }
+// A README and the headings of the parts the tests check; the two say the
+// same things, each in its own language.
+struct ReadmeFile {
+  const char* name;
+  const char* quickStart;
+  const char* batchSession;
+  const char* menuSession;
+  const char* helpSession;
+  const char* options;    // the first table under it
+  const char* statuses;   // the first table under it
+  const char* menuKeys;   // the first table under it
+  const char* languages;  // the section that lists the English texts
+};
+const ReadmeFile kReadmes[] = {
+    {"README.md", "## Quick start", "### Sample session (batch)", "### Sample session (menu)",
+     "### Help text", "## Usage", "### Exit statuses", "## The menu", "### Languages"},
+    {"README.ja.md", "## クイックスタート", "### 実行例（バッチモード）", "### 実行例（メニュー）",
+     "### ヘルプ", "## 使い方", "### 終了ステータス", "## メニュー", "### 表示の言語"},
+};
+const ReadmeFile& kEnglish = kReadmes[0];
+const ReadmeFile& kJapanese = kReadmes[1];
 
-// The lines of the first fenced block after the line that is the heading.
-std::vector<std::string> blockAfter(const std::string& heading) {
-  const std::vector<std::string> lines = linesOf(readme());
-  std::vector<std::string> block;
-  bool underHeading = false, inBlock = false;
+// Sections of README.md for developers alone, which README.ja.md leaves out.
+const char* const kDevelopmentSections[] = {"## Speed"};
+
+std::string readme(const ReadmeFile& file) {
+  return readFile(fs::path(BRIMFOLD_SOURCE_DIR) / file.name);
+}
+
+// The lines from the heading to the next heading of its level or above,
+// headings inside code blocks not counted.
+std::vector<std::string> sectionOf(const ReadmeFile& file, const std::string& heading) {
+  const std::size_t level = heading.find(' ');
+  std::vector<std::string> section;
+  bool inside = false, inBlock = false;
+  for (const std::string& line : linesOf(readme(file))) {
+    if (line.rfind("```", 0) == 0) inBlock = !inBlock;
+    if (!inBlock && line.rfind('#', 0) == 0) {
+      const std::size_t lineLevel = line.find(' ');
+      if (line == heading) {
+        inside = true;
+        continue;
+      }
+      if (inside && lineLevel <= level) break;
+    }
+    if (inside) section.push_back(line);
+  }
+  EXPECT_TRUE(inside) << file.name << " has no heading " << heading;
+  return section;
+}
+
+// A fenced code block: its info string ("sh", "bat" or none) and lines.
+struct CodeBlock {
+  std::string info;
+  std::vector<std::string> lines;
+};
+
+std::vector<CodeBlock> blocksOf(const std::vector<std::string>& lines) {
+  std::vector<CodeBlock> blocks;
+  bool inBlock = false;
   for (const std::string& line : lines) {
-    if (!underHeading) {
-      underHeading = line == heading;
-    } else if (line.rfind("```", 0) == 0) {
-      if (inBlock) return block;
-      inBlock = true;
+    if (line.rfind("```", 0) == 0) {
+      if (!inBlock) blocks.push_back({line.substr(3), {}});
+      inBlock = !inBlock;
     } else if (inBlock) {
-      block.push_back(line);
+      blocks.back().lines.push_back(line);
     }
   }
-  ADD_FAILURE() << "README.md has no code block under " << heading;
-  return {};
+  return blocks;
+}
+
+// The lines of the first fenced block under the heading.
+std::vector<std::string> blockAfter(const ReadmeFile& file, const std::string& heading) {
+  const std::vector<CodeBlock> blocks = blocksOf(sectionOf(file, heading));
+  if (blocks.empty()) {
+    ADD_FAILURE() << file.name << " has no code block under " << heading;
+    return {};
+  }
+  return blocks[0].lines;
+}
+
+// The texts in `code spans` outside code blocks; a line end in one is a
+// blank, as Markdown shows it.
+std::vector<std::string> codeSpans(const std::vector<std::string>& lines) {
+  std::string prose;
+  bool inBlock = false;
+  for (const std::string& line : lines) {
+    if (line.rfind("```", 0) == 0) {
+      inBlock = !inBlock;
+    } else if (!inBlock) {
+      prose += line + "\n";
+    }
+  }
+  static const std::regex kSpan("`([^`]+)`");
+  std::vector<std::string> spans;
+  for (std::sregex_iterator it(prose.begin(), prose.end(), kSpan), end; it != end; ++it) {
+    std::string span = it->str(1);
+    std::replace(span.begin(), span.end(), '\n', ' ');
+    spans.push_back(span);
+  }
+  return spans;
+}
+
+// A row of a table by its first cell: the code spans in the other cells,
+// and the digits each of them starts with.
+struct TableRow {
+  std::string key;
+  std::set<std::string> spans;
+  std::vector<std::string> leadingNumbers;
+};
+
+// The rows of the first table under the heading, without its header. Cells
+// are split at the bars outside code spans.
+std::vector<TableRow> tableAfter(const ReadmeFile& file, const std::string& heading) {
+  std::vector<TableRow> rows;
+  int seen = 0;
+  for (const std::string& line : sectionOf(file, heading)) {
+    if (line.rfind('|', 0) != 0) {
+      if (seen > 0) break;
+      continue;
+    }
+    if (++seen <= 2) continue;  // the header and the line under it
+    std::vector<std::string> cells;
+    bool inSpan = false;
+    std::string cell;
+    for (const char c : line.substr(1)) {
+      if (c == '`') inSpan = !inSpan;
+      if (c == '|' && !inSpan) {
+        cell.erase(0, cell.find_first_not_of(' '));
+        cell.erase(cell.find_last_not_of(' ') + 1);
+        cells.push_back(cell);
+        cell.clear();
+      } else {
+        cell += c;
+      }
+    }
+    TableRow row;
+    row.key = cells.empty() ? "" : cells[0];
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+      for (const std::string& span : codeSpans({cells[i]})) row.spans.insert(span);
+      row.leadingNumbers.push_back(cells[i].substr(0, cells[i].find_first_not_of("0123456789")));
+    }
+    rows.push_back(row);
+  }
+  EXPECT_GT(seen, 2) << file.name << " has no table under " << heading;
+  return rows;
+}
+
+// The commands of the sh and bat code blocks, as typed: comments (which
+// are in the README's language) dropped, continued lines joined.
+std::set<std::string> shellCommands(const ReadmeFile& file, bool forUsers) {
+  std::vector<std::string> lines = linesOf(readme(file));
+  if (forUsers) {
+    for (const char* heading : kDevelopmentSections) {
+      const std::vector<std::string> dev = sectionOf(file, heading);
+      const auto at = std::search(lines.begin(), lines.end(), dev.begin(), dev.end());
+      if (at != lines.end()) lines.erase(at, at + static_cast<std::ptrdiff_t>(dev.size()));
+    }
+  }
+  std::set<std::string> commands;
+  for (const CodeBlock& block : blocksOf(lines)) {
+    if (block.info != "sh" && block.info != "bat") continue;
+    std::string command;
+    for (std::string line : block.lines) {
+      const std::size_t comment = line.find(" #");
+      if (comment != std::string::npos) line.resize(comment);
+      line.erase(line.find_last_not_of(' ') + 1);
+      if (line.empty()) continue;
+      command += line;
+      if (command.back() == '\\') {
+        command.back() = ' ';
+        continue;
+      }
+      commands.insert(command);
+      command.clear();
+    }
+  }
+  return commands;
 }
 
 // A shell command of a sample session ("$ ..." in the README) and the lines
@@ -146,7 +310,12 @@ class Readme : public ::testing::Test {
   fs::path home = tmp.path / "home";
   fs::path slashTmp = tmp.path / "tmp";
 
-  void SetUp() override {
+  void SetUp() override { freshDirectories(); }
+
+  // Each README's sessions start from the same empty folders.
+  void freshDirectories() {
+    fs::remove_all(home);
+    fs::remove_all(slashTmp);
     fs::create_directories(home / "work");
     fs::create_directories(slashTmp);
   }
@@ -174,8 +343,19 @@ class Readme : public ::testing::Test {
     return out;
   }
 
+  testutil::RunOptions options(std::vector<std::string> args, std::string input = "") const {
+    testutil::RunOptions opt;
+    opt.args = std::move(args);
+    opt.cwd = (home / "work").string();
+    opt.env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "TZ=Asia/Tokyo"};
+    opt.input = std::move(input);
+    return opt;
+  }
+
   // Runs a README command: optionally "mkdir -p DIR && ", then "./run ARGS",
-  // which runs the program with ARGS.
+  // which runs the program with ARGS, or "brimfold ARGS", the installed
+  // program, which shows itself by that name. Standard error goes in with
+  // standard output, as on a terminal.
   RunResult runCommand(const std::string& command, const std::string& input = "") {
     std::istringstream words(command);
     std::vector<std::string> args;
@@ -184,12 +364,12 @@ class Readme : public ::testing::Test {
       fs::create_directories(here(args[2]));
       args.erase(args.begin(), args.begin() + 4);
     }
-    EXPECT_FALSE(args.empty() || args[0] != "./run") << "not a ./run command: " << command;
-    testutil::RunOptions opt;
+    EXPECT_FALSE(args.empty() || (args[0] != "./run" && args[0] != "brimfold"))
+        << "not a ./run or brimfold command: " << command;
+    testutil::RunOptions opt = options({}, input);
     for (std::size_t i = 1; i < args.size(); ++i) opt.args.push_back(here(args[i]));
-    opt.cwd = (home / "work").string();
-    opt.env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "TZ=Asia/Tokyo"};
-    opt.input = input;
+    if (!args.empty() && args[0] == "brimfold") opt.argv0 = "brimfold";
+    opt.errToOut = true;
     return testutil::runProgram(opt);
   }
 
@@ -197,61 +377,234 @@ class Readme : public ::testing::Test {
 };
 
 TEST_F(Readme, QuickStartRunsTheBatchSession) {
-  const std::vector<std::string> quickStart = blockAfter("## Quick start");
-  ASSERT_FALSE(quickStart.empty());
-  std::string first = quickStart[0].substr(0, quickStart[0].find('#'));
-  first.erase(first.find_last_not_of(' ') + 1);
+  for (const ReadmeFile& file : kReadmes) {
+    SCOPED_TRACE(file.name);
+    freshDirectories();
+    const std::vector<std::string> quickStart = blockAfter(file, file.quickStart);
+    ASSERT_FALSE(quickStart.empty());
+    std::string first = quickStart[0].substr(0, quickStart[0].find('#'));
+    first.erase(first.find_last_not_of(' ') + 1);
 
-  const std::vector<Step> steps = stepsOf(blockAfter("### Sample session (batch)"));
-  ASSERT_EQ(steps.size(), 2u);
-  EXPECT_EQ(steps[0].command, first);
-  EXPECT_EQ(steps[1].command, "cat ~/.logs/brimfold_last.log");
+    const std::vector<Step> steps = stepsOf(blockAfter(file, file.batchSession));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].command, first);
+    EXPECT_EQ(steps[1].command, "cat ~/.logs/brimfold_last.log");
 
-  const RunResult r = runCommand(steps[0].command);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(asInReadme(asShown(r.out)), steps[0].output);
+    const RunResult r = runCommand(steps[0].command);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(asInReadme(asShown(r.out)), steps[0].output);
 
-  // The records as "file: message"; times and line numbers only have to be
-  // well formed.
-  static const std::regex kRecord(
-      R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{6} ([a-z_]+\.cpp):[1-9][0-9]*: (.*)$)");
-  std::vector<std::string> shownRecords;
-  for (const std::string& line : steps[1].output) {
-    std::smatch m;
-    if (std::regex_match(line, m, kRecord)) {
-      shownRecords.push_back(m.str(1) + ": " + m.str(2));
-    } else {
-      ADD_FAILURE() << "README record not in the log's form: " << line;
+    // The records as "file: message"; times and line numbers only have to
+    // be well formed.
+    static const std::regex kRecord(
+        R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{6} ([a-z_]+\.cpp):[1-9][0-9]*: (.*)$)");
+    std::vector<std::string> shownRecords;
+    for (const std::string& line : steps[1].output) {
+      std::smatch m;
+      if (std::regex_match(line, m, kRecord)) {
+        shownRecords.push_back(m.str(1) + ": " + m.str(2));
+      } else {
+        ADD_FAILURE() << "README record not in the log's form: " << line;
+      }
     }
+    EXPECT_EQ(asInReadme(testutil::sourcedMessages(testutil::parseRecords(log()))),
+              shownRecords);
   }
-  EXPECT_EQ(asInReadme(testutil::sourcedMessages(testutil::parseRecords(log()))), shownRecords);
 }
 
 TEST_F(Readme, MenuSession) {
-  // The answers come from the README's own scripted line.
-  static const std::regex kScripted(R"(`printf '([^']*)' \| \./run`)");
-  std::smatch m;
-  const std::string text = readme();
-  ASSERT_TRUE(std::regex_search(text, m, kScripted)) << "no scripted menu line in README.md";
-  std::vector<std::string> answers;
-  std::string input = std::regex_replace(m.str(1), std::regex(R"(\\n)"), "\n");
-  for (const std::string& line : linesOf(input)) answers.push_back(line);
+  for (const ReadmeFile& file : kReadmes) {
+    SCOPED_TRACE(file.name);
+    freshDirectories();
+    // The answers come from the README's own scripted line.
+    static const std::regex kScripted(R"(`printf '([^']*)' \| \./run`)");
+    std::smatch m;
+    const std::string text = readme(file);
+    ASSERT_TRUE(std::regex_search(text, m, kScripted)) << "no scripted menu line";
+    std::vector<std::string> answers;
+    std::string input = std::regex_replace(m.str(1), std::regex(R"(\\n)"), "\n");
+    for (const std::string& line : linesOf(input)) answers.push_back(line);
 
-  const std::vector<Step> steps = stepsOf(blockAfter("### Sample session (menu)"));
-  ASSERT_EQ(steps.size(), 2u);
-  EXPECT_EQ(steps[1].command, "ls");
+    const std::vector<Step> steps = stepsOf(blockAfter(file, file.menuSession));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1].command, "ls");
 
-  const RunResult r = runCommand(steps[0].command, input);
-  EXPECT_EQ(r.status, 1);  // quit with "q"
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(asInReadme(asShown(withAnswersEchoed(r.out, answers))), steps[0].output);
+    const RunResult r = runCommand(steps[0].command, input);
+    EXPECT_EQ(r.status, 1);  // quit with "q"
+    EXPECT_EQ(asInReadme(asShown(withAnswersEchoed(r.out, answers))), steps[0].output);
 
-  std::string listed;
-  for (const std::string& name : testutil::listDir(home / "work")) {
-    listed += (listed.empty() ? "" : "  ") + name;
+    std::string listed;
+    for (const std::string& name : testutil::listDir(home / "work")) {
+      listed += (listed.empty() ? "" : "  ") + name;
+    }
+    EXPECT_EQ(std::vector<std::string>{listed}, steps[1].output);
   }
-  EXPECT_EQ(std::vector<std::string>{listed}, steps[1].output);
+}
+
+TEST_F(Readme, HelpSession) {
+  for (const ReadmeFile& file : kReadmes) {
+    SCOPED_TRACE(file.name);
+    const std::vector<Step> steps = stepsOf(blockAfter(file, file.helpSession));
+    ASSERT_EQ(steps.size(), 1u);
+    const RunResult r = runCommand(steps[0].command);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(asInReadme(asShown(r.out)), steps[0].output);
+  }
+}
+
+// A command in one README and not in the other is one that changed in one
+// of them only.
+TEST_F(Readme, BothReadmesGiveTheSameCommands) {
+  const std::set<std::string> english = shellCommands(kEnglish, true);
+  const std::set<std::string> japanese = shellCommands(kJapanese, false);
+  EXPECT_FALSE(english.empty());
+  for (const std::string& c : english) EXPECT_TRUE(japanese.count(c)) << "only in README.md: " << c;
+  for (const std::string& c : japanese) {
+    EXPECT_TRUE(english.count(c)) << "only in README.ja.md: " << c;
+  }
+}
+
+// The option, exit-status and menu-key tables have the same rows in both
+// READMEs, and each row quotes the same options, keys and program texts.
+TEST_F(Readme, BothReadmesHaveTheSameTables) {
+  for (const auto heading : {&ReadmeFile::options, &ReadmeFile::statuses, &ReadmeFile::menuKeys}) {
+    const std::vector<TableRow> english = tableAfter(kEnglish, kEnglish.*heading);
+    const std::vector<TableRow> japanese = tableAfter(kJapanese, kJapanese.*heading);
+    SCOPED_TRACE(kEnglish.*heading);
+    ASSERT_EQ(english.size(), japanese.size());
+    for (std::size_t i = 0; i < english.size(); ++i) {
+      SCOPED_TRACE(english[i].key);
+      EXPECT_EQ(english[i].key, japanese[i].key);
+      EXPECT_EQ(english[i].spans, japanese[i].spans);
+    }
+  }
+}
+
+// The options of the tables are the program's, with its defaults.
+TEST_F(Readme, OptionTablesMatchTheHelpText) {
+  const RunResult r = testutil::runProgram(options({"-h"}));
+  ASSERT_EQ(r.status, 0);
+  // "  -d string" and, on the next line, the description and "(default V)".
+  static const std::regex kOption(R"(\n  (-[a-z]+) [a-z]+\n[^\n]*\(default ([^\n]*)\))");
+  std::vector<std::pair<std::string, std::string>> help;
+  for (std::sregex_iterator it(r.err.begin(), r.err.end(), kOption), end; it != end; ++it) {
+    help.emplace_back("`" + it->str(1) + "`", it->str(2));
+  }
+  ASSERT_EQ(help.size(), 3u) << r.err;
+  for (const ReadmeFile& file : kReadmes) {
+    SCOPED_TRACE(file.name);
+    const std::vector<TableRow> rows = tableAfter(file, file.options);
+    ASSERT_EQ(rows.size(), help.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].key, help[i].first);
+      ASSERT_EQ(rows[i].leadingNumbers.size(), 2u);
+      // A number is shown as it is; the working directory, quoted, in words.
+      const std::string& shown = help[i].second;
+      EXPECT_EQ(rows[i].leadingNumbers[1], shown[0] == '"' ? "" : shown);
+    }
+  }
+}
+
+// What the program prints and logs, one text per run, in the cases the
+// READMEs describe; outOfMemory tells whether the run out of memory was
+// among them.
+struct ProgramOutputs {
+  std::vector<std::string> texts;
+  bool outOfMemory = false;
+};
+
+// Whether one run printed or logged the text; "…" stands for any text, and
+// so does PROGRAM, the program's name.
+bool printed(const ProgramOutputs& outputs, const std::string& text) {
+  const std::string pattern = std::regex_replace(text, std::regex("PROGRAM"), "…");
+  const std::string ellipsis = "…";
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0;;) {
+    const std::size_t next = pattern.find(ellipsis, at);
+    pieces.push_back(pattern.substr(at, next - at));
+    if (next == std::string::npos) break;
+    at = next + ellipsis.size();
+  }
+  return std::any_of(outputs.texts.begin(), outputs.texts.end(), [&](const std::string& out) {
+    std::size_t at = 0;
+    for (const std::string& piece : pieces) {
+      const std::size_t found = out.find(piece, at);
+      if (found == std::string::npos) return false;
+      at = found + piece.size();
+    }
+    return true;
+  });
+}
+
+// Japanese, that is, with a character beyond ASCII other than "…".
+bool isJapanese(const std::string& text) {
+  const std::string rest = std::regex_replace(text, std::regex("…"), "");
+  return std::any_of(rest.begin(), rest.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+class ReadmeTexts : public Readme {
+ protected:
+  ProgramOutputs outputs;
+
+  void collect(const testutil::RunOptions& opt) {
+    const RunResult r = testutil::runProgram(opt);
+    const fs::path log = home / ".logs/brimfold_last.log";
+    outputs.texts.push_back(r.out + r.err + (fs::is_regular_file(log) ? readFile(log) : ""));
+  }
+
+  void SetUp() override {
+    Readme::SetUp();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-h"}, {"-x"}, {"-n"}, {"---n"}, {"-n", "abc"}, {"-n", "99999999999999999999"},
+             {"-s", "-1"}}) {
+      collect(options(args));
+    }
+    // Every key of the menu, with a folder that does not exist and a size
+    // beyond 64 bits.
+    collect(options({}, "1\nmissing\n2\nTB\n9999999\n2\n\n3\n1\n0\nd\nhi\nzz\nq\n"));
+    // A sample file that takes no data.
+    fs::create_symlink("/dev/full", home / "work" / "sample_1");
+    collect(options({"-n", "1", "-s", "1"}));
+    fs::remove(home / "work" / "sample_1");
+    // A log that cannot be created.
+    fs::remove(home / ".logs/brimfold_last.log");
+    fs::create_directories(home / ".logs/brimfold_last.log");
+    collect(options({"-n", "0"}));
+    fs::remove_all(home / ".logs");
+#if !defined(__SANITIZE_ADDRESS__)
+    // The sanitizers, and qemu, need far more address space than this.
+    if (!testutil::arm64UnderQemu()) {
+      testutil::RunOptions opt = options({"-n", "1", "-s", "100"});
+      opt.inChild = [] {
+        const rlimit lim{17000 * 1024, 17000 * 1024};
+        setrlimit(RLIMIT_AS, &lim);
+      };
+      collect(opt);
+      outputs.outOfMemory = true;
+    }
+#endif
+  }
+};
+
+// A Japanese text in `code` is one the program prints, as is each text the
+// READMEs list as its English ones.
+TEST_F(ReadmeTexts, QuotedTextsAreTheProgramsOwn) {
+  for (const ReadmeFile& file : kReadmes) {
+    SCOPED_TRACE(file.name);
+    std::vector<std::string> texts;
+    for (const std::string& span : codeSpans(linesOf(readme(file)))) {
+      if (isJapanese(span)) texts.push_back(span);
+    }
+    for (const std::string& span : codeSpans(sectionOf(file, file.languages))) {
+      texts.push_back(span);
+    }
+    EXPECT_FALSE(texts.empty());
+    for (const std::string& text : texts) {
+      if (!outputs.outOfMemory && text == "メモリが不足しています") continue;
+      EXPECT_TRUE(printed(outputs, text)) << "the program never prints " << text;
+    }
+  }
 }
 
 }  // namespace
