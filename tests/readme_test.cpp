@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -180,9 +179,9 @@ std::vector<TableRow> tableAfter(const ReadmeFile& file, const std::string& head
 
 // The commands of the sh and bat code blocks, as typed: comments (which
 // are in the README's language) dropped, continued lines joined.
-std::set<std::string> shellCommands(const ReadmeFile& file, bool forUsers) {
+std::set<std::string> shellCommands(const ReadmeFile& file, bool withoutDevelopmentSections) {
   std::vector<std::string> lines = linesOf(readme(file));
-  if (forUsers) {
+  if (withoutDevelopmentSections) {
     for (const char* heading : kDevelopmentSections) {
       const std::vector<std::string> dev = sectionOf(file, heading);
       const auto at = std::search(lines.begin(), lines.end(), dev.begin(), dev.end());
@@ -407,8 +406,7 @@ TEST_F(Readme, QuickStartRunsTheBatchSession) {
         ADD_FAILURE() << "README record not in the log's form: " << line;
       }
     }
-    EXPECT_EQ(asInReadme(testutil::sourcedMessages(testutil::parseRecords(log()))),
-              shownRecords);
+    EXPECT_EQ(asInReadme(testutil::sourcedMessages(testutil::parseRecords(log()))), shownRecords);
   }
 }
 
@@ -555,11 +553,12 @@ class ReadmeTexts : public Readme {
 
   void SetUp() override {
     Readme::SetUp();
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"-h"}, {"-x"}, {"-n"}, {"---n"}, {"-n", "abc"}, {"-n", "99999999999999999999"},
-             {"-s", "-1"}}) {
-      collect(options(args));
-    }
+    // The help text, each kind of option error, and a negative size.
+    const std::vector<std::string> kArgs[] = {
+        {"-h"},       {"-x"}, {"-n"}, {"---n"}, {"-n", "abc"}, {"-n", "99999999999999999999"},
+        {"-s", "-1"},
+    };
+    for (const std::vector<std::string>& args : kArgs) collect(options(args));
     // Every key of the menu, with a folder that does not exist and a size
     // beyond 64 bits.
     collect(options({}, "1\nmissing\n2\nTB\n9999999\n2\n\n3\n1\n0\nd\nhi\nzz\nq\n"));
