@@ -263,14 +263,9 @@ TEST_F(E2E, FilesThatCannotBeCreated) {
     const RunResult r = run({"-d=" + std::string(c.dir), "-n", "2", "-s", "4"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, logLine() + kNote + c.lines[0] + c.lines[1]);
-    std::vector<std::string> errors;
-    for (const Record& rec : records()) {
-      if (rec.message.rfind("Errer: ", 0) == 0) {
-        errors.push_back(rec.message);
-        EXPECT_EQ(rec.file, "file_generator.cpp");
-      }
-    }
-    EXPECT_EQ(errors, c.errors);
+    const std::vector<Record> errors = startingWith(records(), {"Errer: "});
+    for (const Record& rec : errors) EXPECT_EQ(rec.file, "file_generator.cpp");
+    EXPECT_EQ(messagesOf(errors), c.errors);
     EXPECT_EQ(testutil::fs::exists(work / "sample_1"), c.written == 1);
   }
 }
@@ -644,12 +639,8 @@ TEST_F(Menu, SizeDialogue) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, logLine() + menu() + "容量単位を入力してください [B/KB/MB/GB/TB]:" +
                          "サイズを入力してください:" + c.shown + menu(c.size));
-    const std::vector<std::string> m = messages();
-    std::vector<std::string> errors;
-    for (const std::string& msg : m) {
-      if (msg.rfind("Errer: ", 0) == 0) errors.push_back(msg);
-    }
-    EXPECT_EQ(errors, c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+    EXPECT_EQ(startingWith(messages(), {"Errer: "}),
+              c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
   }
 }
 

@@ -195,10 +195,7 @@ TEST_F(Wine, BatchIntoAFolderWithBackslashes) {
   // Redirected output is the UTF-8 bytes as they are, with "\n" line ends.
   std::string expected = logLine() + kNote;
   for (const std::string n : {"sample_1", "sample_2"}) {
-    expected += "\r" + n + ": 0 / 11,000,000 *" + "\r" + n + ": 10,485,760 / 11,000,000 *" + "\r" +
-                n + ": 10,485,760 / 11,000,000 /" + "\r" + n + ": 10,485,760 / 11,000,000  " +
-                "\r" + n + ": 11,000,000 / 11,000,000 *" + "\r" + n +
-                ": 11,000,000 / 11,000,000 /" + "\r" + n + ": 11,000,000 / 11,000,000  \n";
+    expected += progress(n, "11,000,000", {"10,485,760", "11,000,000"});
   }
   EXPECT_EQ(r.out, expected);
 
@@ -283,10 +280,7 @@ TEST_F(Wine, FilesThatCannotBeCreated) {
     const RunResult r = run({"-d", winPath(c.dir), "-n", c.num, "-s", "4"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, logLine() + kNote + c.lines);
-    std::vector<Record> errors;
-    for (const Record& rec : records()) {
-      if (rec.message.rfind("Errer: ", 0) == 0) errors.push_back(rec);
-    }
+    const std::vector<Record> errors = startingWith(records(), {"Errer: "});
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].file, "file_generator.cpp");
     if (c.wording) {
@@ -537,14 +531,11 @@ TEST_F(Wine, MenuFolderTheSystemCannotTake) {
       expected += "'" + shown + "/" + name + "' の作成に失敗しました\n";
     }
     EXPECT_EQ(r.out, expected + menuText(shown, "10,485,760", "2"));
-    std::vector<std::string> errors;
-    for (const std::string& m : messages()) {
-      if (m.rfind("Errer: ", 0) == 0) errors.push_back(m);
-    }
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "Errer: open " + shown + "/sample_1: " + c.wording,
-                          "Errer: open " + shown + "/sample_2: " + c.wording,
-                      }));
+    EXPECT_EQ(startingWith(messages(), {"Errer: "}),
+              (std::vector<std::string>{
+                  "Errer: open " + shown + "/sample_1: " + c.wording,
+                  "Errer: open " + shown + "/sample_2: " + c.wording,
+              }));
     EXPECT_EQ(readFile(file), "keep");
     EXPECT_EQ(listDir(tmp.path), (std::vector<std::string>{"brimfold.exe", "home", "v", "work"}));
     EXPECT_TRUE(listDir(work).empty());
