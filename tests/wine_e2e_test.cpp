@@ -576,23 +576,16 @@ TEST_F(Wine, MenuInTheConsole) {
   EXPECT_NE(term.screen().find("1) 作成先    : " + shownPath(work)), std::string::npos)
       << term.screen();
 
-  term.type("1");
-  ASSERT_TRUE(term.waitFor("作成先ディレクトリのパスを入力してください:")) << term.screen();
-  term.type(winPath(data));
-  ASSERT_TRUE(term.waitFor("1) 作成先    : " + shownPath(data))) << term.screen();
-  term.type("3");
-  ASSERT_TRUE(term.waitFor("作成個数を入力してください:")) << term.screen();
-  term.type("2");
-  ASSERT_TRUE(term.waitFor("3) 作成個数  : 2")) << term.screen();
-  term.type("2");
-  ASSERT_TRUE(term.waitFor("[B/KB/MB/GB/TB]:")) << term.screen();
-  term.type("KB");
-  ASSERT_TRUE(term.waitFor("サイズを入力してください:")) << term.screen();
-  term.type("5");
-  ASSERT_TRUE(term.waitFor("2) 作成サイズ: 5,120")) << term.screen();
-
-  term.type("0");
-  ASSERT_TRUE(term.waitFor("sample_2: 5,120 / 5,120")) << term.screen();
+  ASSERT_TRUE(term.play({
+      {"1", "作成先ディレクトリのパスを入力してください:"},
+      {winPath(data), "1) 作成先    : " + shownPath(data)},
+      {"3", "作成個数を入力してください:"},
+      {"2", "3) 作成個数  : 2"},
+      {"2", "[B/KB/MB/GB/TB]:"},
+      {"KB", "サイズを入力してください:"},
+      {"5", "2) 作成サイズ: 5,120"},
+      {"0", "sample_2: 5,120 / 5,120"},
+  }));
   // "\r" took each file's line back to its start, so only the last state of
   // each line is left.
   const std::string shown = term.screen();
@@ -602,8 +595,7 @@ TEST_F(Wine, MenuInTheConsole) {
   EXPECT_EQ(fs::file_size(data / "sample_1"), 5120u);
   EXPECT_EQ(fs::file_size(data / "sample_2"), 5120u);
 
-  term.type("q");
-  EXPECT_TRUE(term.waitFor("exit status 1")) << term.screen();
+  EXPECT_TRUE(term.play({{"q", "exit status 1"}}));
   EXPECT_TRUE(testutil::hasMessage(messages(), "Menu Answer = q"));
 }
 
