@@ -2,6 +2,7 @@
 // compares exact console bytes, log records, files and exit statuses.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 
 #include <functional>
 #include <set>
@@ -263,14 +264,9 @@ TEST_F(E2E, FilesThatCannotBeCreated) {
     const RunResult r = run({"-d=" + std::string(c.dir), "-n", "2", "-s", "4"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, logLine() + kNote + c.lines[0] + c.lines[1]);
-    std::vector<std::string> errors;
-    for (const Record& rec : records()) {
-      if (rec.message.rfind("Errer: ", 0) == 0) {
-        errors.push_back(rec.message);
-        EXPECT_EQ(rec.file, "file_generator.cpp");
-      }
-    }
-    EXPECT_EQ(errors, c.errors);
+    const std::vector<Record> errors = startingWith(records(), {"Errer: "});
+    for (const Record& rec : errors) EXPECT_EQ(rec.file, "file_generator.cpp");
+    EXPECT_EQ(messagesOf(errors), c.errors);
     EXPECT_EQ(testutil::fs::exists(work / "sample_1"), c.written == 1);
   }
 }
@@ -644,12 +640,8 @@ TEST_F(Menu, SizeDialogue) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, logLine() + menu() + "容量単位を入力してください [B/KB/MB/GB/TB]:" +
                          "サイズを入力してください:" + c.shown + menu(c.size));
-    const std::vector<std::string> m = messages();
-    std::vector<std::string> errors;
-    for (const std::string& msg : m) {
-      if (msg.rfind("Errer: ", 0) == 0) errors.push_back(msg);
-    }
-    EXPECT_EQ(errors, c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+    EXPECT_EQ(startingWith(messages(), {"Errer: "}),
+              c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
   }
 }
 
@@ -1018,6 +1010,28 @@ TEST_F(E2E, OutOfMemory) {
   EXPECT_EQ(readFileIfAny(work / "sample_1"), "(missing)");
 }
 
+// Whether the process sits in poll(), the one call in which the program
+// waits for a full standard output to drain, as /proc shows its system
+// call; false once it has ended, or after a minute.
+bool waitsInPoll(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (int i = 0; i < 60000; ++i) {
+    std::istringstream call(readFile(proc + "/syscall"));
+    long number = -1;
+    if (call >> number) {
+#ifdef SYS_poll
+      if (number == SYS_poll) return true;
+#endif
+      if (number == SYS_ppoll) return true;
+    }
+    const std::string stat = readFile(proc + "/stat");
+    const std::size_t state = stat.rfind(") ");
+    if (state == std::string::npos || stat[state + 2] == 'Z') return false;
+    usleep(1000);
+  }
+  return false;
+}
+
 // A standard output inherited non-blocking (as some shells and tools leave
 // it) makes writes fail with EAGAIN whenever the reader is behind: the
 // program waits instead of dropping its output.
@@ -1025,6 +1039,8 @@ TEST_F(E2E, NonBlockingStdoutLosesNothing) {
   SKIP_UNDER_QEMU();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
+  // One page, which the program's output (some 250 KB) fills many times.
+  ASSERT_EQ(fcntl(fds[0], F_SETPIPE_SZ, 4096), 4096);
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
@@ -1040,8 +1056,9 @@ TEST_F(E2E, NonBlockingStdoutLosesNothing) {
     _exit(127);
   }
   close(fds[1]);
-  // Let the pipe fill before reading anything.
-  usleep(300000);
+  // Nothing is read before the program waits for the full pipe, so its
+  // writes have met EAGAIN.
+  EXPECT_TRUE(waitsInPoll(pid));
   std::string out;
   char buf[4096];
   for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {

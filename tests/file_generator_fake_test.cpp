@@ -3,26 +3,22 @@
 // console and in a record, and the run goes on with the next file.
 #include <gtest/gtest.h>
 
-#include "file_generator.h"
 #include "fake_platform.h"
+#include "file_generator.h"
 #include "program_output.h"
 
 namespace {
 
+using testutil::failedProgress;
 using testutil::kNote;
-
-std::string progress(const std::string& name, const std::string& size) {
-  return "\r" + name + ": 0 / " + size + " *\r" + name + ": " + size + " / " + size + " *\r" +
-         name + ": " + size + " / " + size + " /\r" + name + ": " + size + " / " + size + "  \n";
-}
+using testutil::messagesOf;
+using testutil::parseRecords;
+using testutil::progress;
+using testutil::startingWith;
 
 // Only the failures, by content.
 std::vector<std::string> errorRecords(const std::string& records) {
-  std::vector<std::string> errors;
-  for (const std::string& m : testutil::messagesOf(testutil::parseRecords(records))) {
-    if (m.rfind("Errer: ", 0) == 0) errors.push_back(m);
-  }
-  return errors;
+  return startingWith(messagesOf(parseRecords(records)), {"Errer: "});
 }
 
 TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
@@ -34,11 +30,8 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
     std::vector<std::string> errors;
     std::int64_t bytesWritten;
   };
-  const std::string writeFailed =
-      "\rsample_1: 0 / 100 *\rsample_1: 100 / 100 *"
-      "\rsample_1: 100 / 100 /\n'd/sample_1' への書き込みに失敗しました\n"
-      "\rsample_2: 0 / 100 *\rsample_2: 100 / 100 *"
-      "\rsample_2: 100 / 100 /\n'd/sample_2' への書き込みに失敗しました\n";
+  const std::string writeFailed = failedProgress("sample_1", "100", {}, "100", "d/sample_1") +
+                                  failedProgress("sample_2", "100", {}, "100", "d/sample_2");
   const Case kCases[] = {
       {"nothing fails",
        false,

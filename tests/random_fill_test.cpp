@@ -7,6 +7,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,33 +55,6 @@ Bytes guardedFill(std::size_t n, std::size_t offset) {
   return Bytes(before, after);
 }
 
-// The published xoshiro256++ and SplitMix64 (Blackman and Vigna), written
-// out independently of the generator under test.
-struct Xoshiro256pp {
-  std::uint64_t s[4];
-
-  static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-
-  std::uint64_t next() {
-    const std::uint64_t result = rotl(s[0] + s[3], 23) + s[0];
-    const std::uint64_t t = s[1] << 17;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = rotl(s[3], 45);
-    return result;
-  }
-};
-
-std::uint64_t referenceSplitMix64(std::uint64_t& x) {
-  std::uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-  return z ^ (z >> 31);
-}
-
 std::uint64_t littleEndian64(const std::uint8_t* p) {
   std::uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
@@ -93,37 +69,69 @@ std::size_t differingBits(const Bytes& a, const Bytes& b) {
   return bits;
 }
 
-TEST(SplitMix64Reference, MatchesPublishedFirstOutputs) {
-  // Anchors the reference itself: the first outputs of SplitMix64 from 0.
-  std::uint64_t x = 0;
-  EXPECT_EQ(referenceSplitMix64(x), 0xe220a8397b1dcdafULL);
-  EXPECT_EQ(referenceSplitMix64(x), 0x6e789e6aa1b965f4ULL);
-  EXPECT_EQ(referenceSplitMix64(x), 0x06c45d188009454fULL);
-}
+// The stream is sixteen xoshiro256++ generators (Blackman and Vigna),
+// interleaved 64 bits at a time, little-endian: word i of the stream is
+// step i / 16 of lane i % 16. Lane j starts from the SplitMix64 outputs
+// 4j..4j+3 of the seed. The values below were worked out apart from this
+// code base, in Python with big integers, from the definitions in the
+// authors' reference C code (splitmix64.c, xoshiro256plusplus.c); the script
+// first checks two anchors: SplitMix64 from 0 gives 0xe220a8397b1dcdaf,
+// 0x6e789e6aa1b965f4, 0x06c45d188009454f (published), and xoshiro256++ from
+// the state {0, 0, 0, 1} gives 0x800000, then 0x800011 (by hand).
+//
+//   M = 2**64
+//   def splitmix64(x):
+//       while True:
+//           x = (x + 0x9E3779B97F4A7C15) % M
+//           z = ((x ^ (x >> 30)) * 0xBF58476D1CE4E5B9) % M
+//           z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) % M
+//           yield z ^ (z >> 31)
+//   def rotl(x, k): return ((x << k) % M) | (x >> (64 - k))
+//   def xoshiro256pp(s):
+//       a, b, c, d = s
+//       while True:
+//           yield (rotl((a + d) % M, 23) + a) % M
+//           t = (b << 17) % M
+//           c ^= a; d ^= b; b ^= c; a ^= d; c ^= t; d = rotl(d, 45)
+//   def stream(seed, n):
+//       sm = splitmix64(seed)
+//       lanes = [xoshiro256pp([next(sm) for _ in range(4)]) for _ in range(16)]
+//       out = bytearray()
+//       while len(out) < n:
+//           for lane in lanes: out += next(lane).to_bytes(8, "little")
+//       return bytes(out[:n])
+//
+// Word i is int.from_bytes(stream(seed, 1000000)[8 * i:8 * i + 8], "little"),
+// the checksum zlib.crc32(stream(seed, 1000000)).
+struct KnownStream {
+  std::uint64_t seed;
+  std::vector<std::uint64_t> firstWords;  // from the start: step 0, lanes 0-15, then step 1
+  std::uint64_t step999Lane7;             // word 999 * 16 + 7
+  uLong crc32;  // of the first 1,000,000 bytes: 7,812 whole steps and half of one
+};
 
-// The stream is sixteen xoshiro256++ generators interleaved 64 bits at a
-// time, lane j seeded with SplitMix64 outputs 4j..4j+3.
-TEST_F(RandomFillTest, PortableLanesFollowReferenceXoshiro256pp) {
-  ASSERT_TRUE(setRandomFillPath("portable"));
-  constexpr int lanes = 16;
-  constexpr std::size_t steps = 1000;
-  const std::uint64_t seed = 0x0123456789abcdefULL;
-
-  std::uint64_t x = seed;
-  std::array<Xoshiro256pp, lanes> reference{};
-  for (auto& lane : reference) {
-    for (auto& word : lane.s) word = referenceSplitMix64(x);
-  }
-
-  const Bytes out = randomBytes(seed, steps * lanes * 8);
-  for (std::size_t step = 0; step < steps; ++step) {
-    for (int j = 0; j < lanes; ++j) {
-      const std::uint64_t expected = reference[j].next();
-      const std::uint64_t got = littleEndian64(&out[(step * lanes + j) * 8]);
-      ASSERT_EQ(got, expected) << "step " << step << " lane " << j;
-    }
-  }
-}
+const KnownStream kKnownStreams[] = {
+    {0,
+     {0x53175d61490b23dfULL, 0x6dc6e8fa3d98d369ULL, 0xf7090b451e4a6712ULL, 0x71dd8cedf3c149eaULL,
+      0x41114da875fcb45cULL, 0x5bc74f2c21a3443cULL, 0x22b592f8b1cf99b9ULL, 0x681f3dde524999ffULL,
+      0xca6c8268031eab2bULL, 0x2bd2293ed82337fcULL, 0x83f71a92585e67d6ULL, 0x926a566793867f03ULL,
+      0xd27a0f6acd4d2931ULL, 0xbfc52e3e129456a2ULL, 0x3fe58feb8616111aULL, 0x1fe44be858c444f4ULL,
+      0x61da6f3dc380d507ULL, 0xa0e529076a07d5b9ULL, 0xa47e0d31f91d90a1ULL, 0xb5c265986155ce35ULL,
+      0x57d7f11257dd092cULL, 0x32b382bbfe085676ULL, 0x0fdbd8cebfcf06ceULL, 0x965c3a062f46ee99ULL,
+      0x465ec2a8a5957965ULL, 0xc4cfb635a26bb533ULL, 0x53fd7a70c9569073ULL, 0xa987df7d35183f67ULL,
+      0xe0d5bfb290eb1623ULL, 0xba8fda2feda638cfULL, 0x2cdd9f29a589a460ULL, 0x2e155ad67198bbecULL},
+     0xc8ce58297b489ae1ULL,
+     0x15158df0},
+    // A seed taken from the clock, as the program takes it.
+    {1718000000000000000ULL,
+     {0x1858f00999a181c5ULL, 0xdbea52ec5592131dULL, 0x5c9086aa21266bf7ULL, 0x3ee94ddb6d0fc110ULL,
+      0xa15e8681be39f4deULL, 0x1bf6d55e7729d473ULL, 0x6b561de069c4b9ecULL, 0xf86c3f795765a1deULL,
+      0x18076a3fab828460ULL, 0x38ada271d64ca7b6ULL, 0xd9d5a4b33d049931ULL, 0x4f335256d9de6494ULL,
+      0x9402120f23472659ULL, 0x4938b7d716536e1cULL, 0x8f635a1e7c68dc5bULL, 0x3b08aaec1bdeff1dULL,
+      0x18fc96431ff5fa60ULL},
+     0x9bf0903e4dd4168eULL,
+     0x2b3f63c6},
+};
 
 class RandomFillPathTest : public RandomFillTest,
                            public ::testing::WithParamInterface<const char*> {};
@@ -181,6 +189,21 @@ TEST_P(VectorPathTest, SameBytesAsPortable) {
   }
 }
 
+// Every path gives the known stream, a partial last step included.
+TEST_P(RandomFillPathTest, GivesTheKnownStream) {
+  if (!setRandomFillPath(GetParam())) GTEST_SKIP() << "CPU lacks " << GetParam();
+  for (const KnownStream& known : kKnownStreams) {
+    SCOPED_TRACE("seed " + std::to_string(known.seed));
+    const Bytes out = randomBytes(known.seed, 1000000);
+    for (std::size_t i = 0; i < known.firstWords.size(); ++i) {
+      EXPECT_EQ(littleEndian64(&out[i * 8]), known.firstWords[i])
+          << "step " << i / 16 << " lane " << i % 16;
+    }
+    EXPECT_EQ(littleEndian64(&out[(999 * 16 + 7) * 8]), known.step999Lane7);
+    EXPECT_EQ(crc32(0, out.data(), static_cast<uInt>(out.size())), known.crc32);
+  }
+}
+
 // Each path writes exactly n bytes, and they are the start of the stream.
 TEST_P(RandomFillPathTest, SmallSizesFillExactlyN) {
   if (!setRandomFillPath(GetParam())) GTEST_SKIP() << "CPU lacks " << GetParam();
@@ -199,23 +222,46 @@ INSTANTIATE_TEST_SUITE_P(AllPaths, RandomFillPathTest,
                          ::testing::Values("portable", "avx2", "avx512"));
 INSTANTIATE_TEST_SUITE_P(VectorPaths, VectorPathTest, ::testing::Values("avx2", "avx512"));
 
-TEST_F(RandomFillTest, PathSelection) {
-  EXPECT_FALSE(setRandomFillPath("sse9"));
-  EXPECT_FALSE(setRandomFillPath(nullptr));
-  // Unless forced, the fastest path the CPU runs is in use.
-  const std::string best = randomFillPath();
-  std::string fastest;
-  for (const char* name : {"avx512", "avx2", "portable"}) {
-    if (setRandomFillPath(name)) {
-      fastest = name;
-      break;
-    }
+// The CPU's features as the kernel lists them in /proc/cpuinfo, read apart
+// from the program's own detection; empty where there is no such list.
+std::set<std::string> cpuFlags() {
+  std::ifstream in("/proc/cpuinfo");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("flags", 0) != 0) continue;
+    std::istringstream words(line.substr(line.find(':') + 1));
+    std::set<std::string> flags;
+    for (std::string w; words >> w;) flags.insert(w);
+    return flags;
   }
-  EXPECT_EQ(best, fastest);
+  return {};
+}
+
+// Unless forced, the fastest path the CPU can run is in use; a path the CPU
+// cannot run, or an unknown name, is refused and the path stays as it was.
+TEST_F(RandomFillTest, PathSelection) {
+#if defined(__x86_64__) || defined(__i386__)
+  const std::set<std::string> flags = cpuFlags();
+  if (flags.empty()) GTEST_SKIP() << "no CPU flags in /proc/cpuinfo";
+  const bool avx512 = flags.count("avx512f") > 0;
+  const bool avx2 = flags.count("avx2") > 0;
+#else
+  const bool avx512 = false;
+  const bool avx2 = false;
+#endif
+  EXPECT_STREQ(randomFillPath(), avx512 ? "avx512" : avx2 ? "avx2" : "portable");
+
   ASSERT_TRUE(setRandomFillPath("portable"));
   EXPECT_STREQ(randomFillPath(), "portable");
-  // A failed switch keeps the path in use.
-  EXPECT_FALSE(setRandomFillPath("bogus"));
+  EXPECT_EQ(setRandomFillPath("avx2"), avx2);
+  EXPECT_STREQ(randomFillPath(), avx2 ? "avx2" : "portable");
+  EXPECT_EQ(setRandomFillPath("avx512"), avx512);
+  EXPECT_STREQ(randomFillPath(), avx512 ? "avx512" : avx2 ? "avx2" : "portable");
+
+  ASSERT_TRUE(setRandomFillPath("portable"));
+  for (const char* unknown : {"sse9", "bogus", "", "portable "}) {
+    EXPECT_FALSE(setRandomFillPath(unknown)) << '"' << unknown << '"';
+  }
+  EXPECT_FALSE(setRandomFillPath(nullptr));
   EXPECT_STREQ(randomFillPath(), "portable");
 }
 

@@ -29,29 +29,22 @@ TEST_F(Terminal, MenuSizeGenerationAndQuit) {
   EXPECT_NE(first.find("2) 作成サイズ: 10,485,760"), std::string::npos) << first;
   EXPECT_NE(first.find("q) Quit"), std::string::npos) << first;
 
-  term.type("2");
-  ASSERT_TRUE(term.waitFor("[B/KB/MB/GB/TB]:")) << term.screen();
-  term.type("MB");
-  ASSERT_TRUE(term.waitFor("サイズを入力してください:")) << term.screen();
-  term.type("3");
-  ASSERT_TRUE(term.waitFor("3 x 1024^2 = 3,145,728")) << term.screen();
-  ASSERT_TRUE(term.waitFor("2) 作成サイズ: 3,145,728")) << term.screen();
-
-  term.type("3");
-  ASSERT_TRUE(term.waitFor("作成個数を入力してください:")) << term.screen();
-  term.type("2");
-  ASSERT_TRUE(term.waitFor("3) 作成個数  : 2")) << term.screen();
-
-  term.type("0");
+  ASSERT_TRUE(term.play({
+      {"2", "[B/KB/MB/GB/TB]:"},
+      {"MB", "サイズを入力してください:"},
+      {"3", "3 x 1024^2 = 3,145,728"},
+      {"", "2) 作成サイズ: 3,145,728"},
+      {"3", "作成個数を入力してください:"},
+      {"2", "3) 作成個数  : 2"},
+      {"0", "sample_2: 3,145,728 / 3,145,728"},
+  }));
   // Each file leaves one finished progress line on the screen.
-  ASSERT_TRUE(term.waitFor("sample_2: 3,145,728 / 3,145,728")) << term.screen();
   EXPECT_NE(term.screen().find("sample_1: 3,145,728 / 3,145,728"), std::string::npos)
       << term.screen();
   EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 3145728u);
   EXPECT_EQ(testutil::fs::file_size(work / "sample_2"), 3145728u);
 
-  term.type("q");
-  EXPECT_TRUE(term.waitFor("exit status 1")) << term.screen();
+  EXPECT_TRUE(term.play({{"q", "exit status 1"}}));
 }
 
 }  // namespace

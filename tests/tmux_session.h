@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -37,6 +40,13 @@ inline std::string runCommand(const std::string& command) {
 
 inline bool tmuxAvailable() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
+// One answer of a dialogue: the keys typed, then Enter (nothing is typed
+// when keys is empty), and a text the screen must show afterwards.
+struct Step {
+  std::string keys;
+  std::string expect;
+};
+
 // A tmux server of its own, with its socket in a temporary directory, running
 // one shell command in a 120x50 window; the server ends with the object.
 class TmuxSession {
@@ -65,6 +75,22 @@ class TmuxSession {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+  }
+
+  // Types each step's keys and waits for its text, in order. At the first
+  // text that does not show, fails the test with the screen and returns
+  // false.
+  bool play(const std::vector<Step>& steps) const {
+    for (const Step& step : steps) {
+      if (!step.keys.empty()) type(step.keys);
+      if (!waitFor(step.expect)) {
+        ADD_FAILURE() << "typed \"" << step.keys << "\", no \"" << step.expect
+                      << "\" on the screen:\n"
+                      << screen();
+        return false;
+      }
+    }
+    return true;
   }
 
  private:

@@ -195,10 +195,7 @@ TEST_F(Wine, BatchIntoAFolderWithBackslashes) {
   // Redirected output is the UTF-8 bytes as they are, with "\n" line ends.
   std::string expected = logLine() + kNote;
   for (const std::string n : {"sample_1", "sample_2"}) {
-    expected += "\r" + n + ": 0 / 11,000,000 *" + "\r" + n + ": 10,485,760 / 11,000,000 *" + "\r" +
-                n + ": 10,485,760 / 11,000,000 /" + "\r" + n + ": 10,485,760 / 11,000,000  " +
-                "\r" + n + ": 11,000,000 / 11,000,000 *" + "\r" + n +
-                ": 11,000,000 / 11,000,000 /" + "\r" + n + ": 11,000,000 / 11,000,000  \n";
+    expected += progress(n, "11,000,000", {"10,485,760", "11,000,000"});
   }
   EXPECT_EQ(r.out, expected);
 
@@ -283,10 +280,7 @@ TEST_F(Wine, FilesThatCannotBeCreated) {
     const RunResult r = run({"-d", winPath(c.dir), "-n", c.num, "-s", "4"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, logLine() + kNote + c.lines);
-    std::vector<Record> errors;
-    for (const Record& rec : records()) {
-      if (rec.message.rfind("Errer: ", 0) == 0) errors.push_back(rec);
-    }
+    const std::vector<Record> errors = startingWith(records(), {"Errer: "});
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].file, "file_generator.cpp");
     if (c.wording) {
@@ -537,14 +531,11 @@ TEST_F(Wine, MenuFolderTheSystemCannotTake) {
       expected += "'" + shown + "/" + name + "' の作成に失敗しました\n";
     }
     EXPECT_EQ(r.out, expected + menuText(shown, "10,485,760", "2"));
-    std::vector<std::string> errors;
-    for (const std::string& m : messages()) {
-      if (m.rfind("Errer: ", 0) == 0) errors.push_back(m);
-    }
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "Errer: open " + shown + "/sample_1: " + c.wording,
-                          "Errer: open " + shown + "/sample_2: " + c.wording,
-                      }));
+    EXPECT_EQ(startingWith(messages(), {"Errer: "}),
+              (std::vector<std::string>{
+                  "Errer: open " + shown + "/sample_1: " + c.wording,
+                  "Errer: open " + shown + "/sample_2: " + c.wording,
+              }));
     EXPECT_EQ(readFile(file), "keep");
     EXPECT_EQ(listDir(tmp.path), (std::vector<std::string>{"brimfold.exe", "home", "v", "work"}));
     EXPECT_TRUE(listDir(work).empty());
@@ -585,23 +576,16 @@ TEST_F(Wine, MenuInTheConsole) {
   EXPECT_NE(term.screen().find("1) 作成先    : " + shownPath(work)), std::string::npos)
       << term.screen();
 
-  term.type("1");
-  ASSERT_TRUE(term.waitFor("作成先ディレクトリのパスを入力してください:")) << term.screen();
-  term.type(winPath(data));
-  ASSERT_TRUE(term.waitFor("1) 作成先    : " + shownPath(data))) << term.screen();
-  term.type("3");
-  ASSERT_TRUE(term.waitFor("作成個数を入力してください:")) << term.screen();
-  term.type("2");
-  ASSERT_TRUE(term.waitFor("3) 作成個数  : 2")) << term.screen();
-  term.type("2");
-  ASSERT_TRUE(term.waitFor("[B/KB/MB/GB/TB]:")) << term.screen();
-  term.type("KB");
-  ASSERT_TRUE(term.waitFor("サイズを入力してください:")) << term.screen();
-  term.type("5");
-  ASSERT_TRUE(term.waitFor("2) 作成サイズ: 5,120")) << term.screen();
-
-  term.type("0");
-  ASSERT_TRUE(term.waitFor("sample_2: 5,120 / 5,120")) << term.screen();
+  ASSERT_TRUE(term.play({
+      {"1", "作成先ディレクトリのパスを入力してください:"},
+      {winPath(data), "1) 作成先    : " + shownPath(data)},
+      {"3", "作成個数を入力してください:"},
+      {"2", "3) 作成個数  : 2"},
+      {"2", "[B/KB/MB/GB/TB]:"},
+      {"KB", "サイズを入力してください:"},
+      {"5", "2) 作成サイズ: 5,120"},
+      {"0", "sample_2: 5,120 / 5,120"},
+  }));
   // "\r" took each file's line back to its start, so only the last state of
   // each line is left.
   const std::string shown = term.screen();
@@ -611,8 +595,7 @@ TEST_F(Wine, MenuInTheConsole) {
   EXPECT_EQ(fs::file_size(data / "sample_1"), 5120u);
   EXPECT_EQ(fs::file_size(data / "sample_2"), 5120u);
 
-  term.type("q");
-  EXPECT_TRUE(term.waitFor("exit status 1")) << term.screen();
+  EXPECT_TRUE(term.play({{"q", "exit status 1"}}));
   EXPECT_TRUE(testutil::hasMessage(messages(), "Menu Answer = q"));
 }
 
