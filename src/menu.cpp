@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "digits.h"
 #include "exit_status.h"
 #include "file_generator.h"
 #include "platform.h"
@@ -142,14 +143,10 @@ std::int64_t parseMenuNumber(std::string_view text) {
     i = 1;
   }
   const std::int64_t limit = negative ? INT64_MIN : INT64_MAX;
-  std::uint64_t n = 0;
-  std::size_t digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-    const unsigned d = static_cast<unsigned>(text[i] - '0');
-    if (n > (UINT64_MAX - d) / 10) return limit;  // beyond 64 bits, whatever follows
-    n = n * 10 + d;
-  }
-  if (digits == 0 || i != text.size()) return 0;
+  const Digits d = readDigits(text.substr(i), 10, false);
+  if (d.overflow) return limit;  // beyond 64 bits, whatever follows
+  if (d.length == 0 || i + d.length != text.size()) return 0;
+  const std::uint64_t n = d.value;
   constexpr std::uint64_t kMagnitudeMin = std::uint64_t{1} << 63;
   if (negative) return n >= kMagnitudeMin ? INT64_MIN : -static_cast<std::int64_t>(n);
   return n >= kMagnitudeMin ? INT64_MAX : static_cast<std::int64_t>(n);
