@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "fake_platform.h"
 #include "fuzz_util.h"
 #include "menu.h"
-#include "fake_platform.h"
 
 namespace {
 
