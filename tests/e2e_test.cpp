@@ -2,9 +2,11 @@
 // compares exact console bytes, log records, files and exit statuses.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "program_output.h"
 #include "test_util.h"
@@ -716,6 +718,38 @@ TEST_F(Menu, CrlfInput) {
             (std::vector<std::string>{"Menu Answer = 3", "Menu Answer = 1", "Menu Answer = q"}));
 }
 
+// Answers saved as UTF-16 (PowerShell 5's ">" and Out-File, Notepad's
+// "Unicode"), with the byte-order mark and CRLF line ends such files have.
+TEST_F(Menu, Utf16AnswersFile) {
+  const std::u16string answers =
+      u"3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n\"日本語\\\U0001F600\"\r\n0\r\nq\r\n";
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    std::string input = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : answers) {
+      const char high = static_cast<char>(u >> 8);
+      const char low = static_cast<char>(u & 0xFF);
+      input += bigEndian ? high : low;
+      input += bigEndian ? low : high;
+    }
+    const path data = work / "日本語" / "\U0001F600";
+    testutil::fs::remove_all(work / "日本語");
+    testutil::fs::create_directories(data);
+    const RunResult r = run({}, input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    const std::string d = "日本語/\U0001F600";
+    EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
+                         "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
+                         "1 x 1024^1 = 1,024" + menu("1,024", "2") +
+                         "作成先ディレクトリのパスを入力してください:" + menuText(d, "1,024", "2") +
+                         kNote + progress("sample_1", "1,024") + progress("sample_2", "1,024") +
+                         menuText(d, "1,024", "2"));
+    EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
+    EXPECT_EQ(testutil::fs::file_size(data / "sample_2"), 1024u);
+  }
+}
+
 TEST_F(Menu, GeneratesTwiceWithTheCurrentSettings) {
   const RunResult r = run({}, "3\n2\n2\nB\n5\n0\n0\nq");  // the last line has no line end
   EXPECT_EQ(r.status, 1);
@@ -1016,6 +1050,84 @@ TEST_F(E2E, OutOfMemory) {
   EXPECT_EQ(startingWith(messages(), {"Errer: "}),
             std::vector<std::string>{"Errer: out of memory"});
   EXPECT_EQ(readFileIfAny(work / "sample_1"), "(missing)");
+}
+
+// Whether the process waits in poll() (ppoll() on some systems); false once
+// it has ended, or after a minute.
+bool waitsInPoll(pid_t pid) {
+  const std::string dir = "/proc/" + std::to_string(pid);
+  for (int tries = 0; tries < 60000; ++tries) {
+    const std::string stat = readFile(dir + "/stat");
+    const std::size_t state = stat.rfind(')');
+    if (state == std::string::npos || stat.compare(state, 3, ") Z") == 0) return false;
+    long number = -1;
+    std::istringstream(readFile(dir + "/syscall")) >> number;
+#ifdef SYS_poll
+    if (number == SYS_poll) return true;
+#endif
+    if (number == SYS_ppoll) return true;
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
+  return false;
+}
+
+// A standard input shared with another process that set it non-blocking
+// (the flag belongs to the open pipe, not to one process): a read before
+// anything has come fails with EAGAIN. The program waits for its answers
+// instead of taking that for the end of input. They are written only once
+// it is certainly waiting for them.
+TEST_F(Menu, NonBlockingStdinWaitsForTheAnswers) {
+  SKIP_UNDER_QEMU();
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK), 0);
+  const std::vector<std::string> env = options({}).env;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    if (chdir(work.c_str()) != 0) _exit(126);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    char* const argv[] = {const_cast<char*>(BRIMFOLD_BIN), nullptr};
+    execve(BRIMFOLD_BIN, argv, envp.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  std::string shown;
+  char buf[4096];
+  const auto readSome = [&shown, &buf, &out]() {
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n > 0) shown.append(buf, static_cast<std::size_t>(n));
+    return n > 0;
+  };
+  while (shown.find("番号を入力してください:") == std::string::npos && readSome()) {
+  }
+  const bool waiting = waitsInPoll(pid);
+  const std::string answers = "2\nB\n5\n3\n2\n0\nq\n";
+  if (waiting) {
+    EXPECT_EQ(write(in[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  }
+  close(in[1]);
+  while (readSome()) {
+  }
+  close(out[0]);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  ASSERT_TRUE(waiting) << "the program did not wait for its input:\n" << shown;
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+  EXPECT_EQ(shown, logLine() + menu() +
+                       "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
+                       "5 x 1024^0 = 5" + menu("5", "10") +
+                       "作成個数を入力してください:" + menu("5", "2") + kNote +
+                       progress("sample_1", "5") + progress("sample_2", "5") + menu("5", "2"));
+  EXPECT_EQ(listDir(work), (std::vector<std::string>{"sample_1", "sample_2"}));
 }
 
 // A standard output inherited non-blocking (as some shells and tools leave
