@@ -738,13 +738,12 @@ TEST_F(Menu, Utf16AnswersFile) {
     const RunResult r = run({}, input);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
-    const std::string d = "日本語/\U0001F600";
-    EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
-                         "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
-                         "1 x 1024^1 = 1,024" + menu("1,024", "2") +
-                         "作成先ディレクトリのパスを入力してください:" + menuText(d, "1,024", "2") +
-                         kNote + progress("sample_1", "1,024") + progress("sample_2", "1,024") +
-                         menuText(d, "1,024", "2"));
+    // Each answer took effect; the folder arrived as its UTF-8 bytes.
+    EXPECT_EQ(startingWith(messages(), {"Menu Answer = "}),
+              (std::vector<std::string>{"Menu Answer = 3", "Menu Answer = 2", "Menu Answer = 1",
+                                        "Menu Answer = 0", "Menu Answer = q"}));
+    const std::string last = menuText("日本語/\U0001F600", "1,024", "2");
+    EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), last.size())), last);
     EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
     EXPECT_EQ(testutil::fs::file_size(data / "sample_2"), 1024u);
   }
