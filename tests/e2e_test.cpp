@@ -857,6 +857,24 @@ void logIsAFifo(const path&, const path& home) {
   ASSERT_EQ(mkfifo((home.string() + kLog).c_str(), 0600), 0);
 }
 
+// The echo of a line of 200 MB of zero bytes, cut to 1 MiB, while the
+// program's peak stays far below the line. GNU time reports the peak of the
+// program alone; the rusage of the test's own child would count the test
+// process it was forked from.
+void endlessLineEchoedInBoundedMemory(const RunResult& r, const path& work, const path& home) {
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string menu = menuText(work.string(), "10,485,760", "10");
+  const std::string echo = std::string(std::size_t{1} << 20, '\0') + "\n";
+  EXPECT_NE(r.out.find(menu + echo + "対応する数字を入力して下さい\n" + menu), std::string::npos);
+  // The line alone is 200 MB; the program needs a few MiB besides the
+  // 1 MiB it keeps (some 35 MiB in all under the sanitizers).
+  const std::string rss = readFileIfAny(home / "rss");
+  ASSERT_NE(rss, "(missing)") << "no peak from /usr/bin/time: " << r.err;
+  // Its last line; a line about the exit status may come first.
+  const std::string peak = rss.substr(rss.find_last_of('\n', rss.size() - 2) + 1);
+  EXPECT_LT(std::stol(peak), 64 * 1024) << "KiB";
+}
+
 const HostileCase kHostileCases[] = {
     {"StdoutClosedWithoutALog", R"(timeout 60 "$0" -d "$W" -n 3 -s 20000000 >&-)",
      [](const path&, const path& home) {
@@ -1010,24 +1028,14 @@ const HostileCase kHostileCases[] = {
                  (std::vector<std::string>{"Errer: open " + dir + "/sample_1: invalid argument",
                                            "Errer: open " + dir + "/sample_2: invalid argument"}));
      }},
-    // GNU time reports the peak of the program alone; the rusage of the
-    // test's own child would count the test process it was forked from.
     {"EndlessLineAtTheMenu",
      R"(head -c 200000000 /dev/zero | /usr/bin/time -f %M -o "$H/rss" timeout 60 "$0")", nullptr,
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 1) << r.err;
-       const std::string menu = menuText(work.string(), "10,485,760", "10");
-       const std::string echo = std::string(std::size_t{1} << 20, '\0') + "\n";
-       EXPECT_NE(r.out.find(menu + echo + "対応する数字を入力して下さい\n" + menu),
-                 std::string::npos);
-       // The line alone is 200 MB; the program needs a few MiB besides the
-       // 1 MiB it keeps (some 35 MiB in all under the sanitizers).
-       const std::string rss = readFileIfAny(home / "rss");
-       ASSERT_NE(rss, "(missing)") << "no peak from /usr/bin/time: " << r.err;
-       // Its last line; a line about the exit status may come first.
-       const std::string peak = rss.substr(rss.find_last_of('\n', rss.size() - 2) + 1);
-       EXPECT_LT(std::stol(peak), 64 * 1024) << "KiB";
-     }},
+     endlessLineEchoedInBoundedMemory},
+    // The same as UTF-16: 100 million NUL characters after the mark.
+    {"EndlessUtf16LineAtTheMenu",
+     R"({ printf '\377\376'; head -c 200000000 /dev/zero; } |
+        /usr/bin/time -f %M -o "$H/rss" timeout 60 "$0")",
+     nullptr, endlessLineEchoedInBoundedMemory},
 };
 
 INSTANTIATE_TEST_SUITE_P(E2E, Hostile, ::testing::ValuesIn(kHostileCases),
