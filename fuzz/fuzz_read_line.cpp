@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "fuzz_util.h"
-#include "menu.h"
+#include "line_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -176,11 +176,44 @@ inline bool noRawControls(std::string_view s, std::u32string_view allowed = U"")
   return true;
 }
 
+// UTF-16 bytes in the given order as UTF-8, with U+FFFD for each surrogate
+// that is not half of a pair and for an odd last byte. Written from RFC
+// 2781, apart from the program's own reader.
+inline std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::vector<char32_t> units;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+    units.push_back(bigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0);
+  }
+  const auto isHigh = [](char32_t u) { return u >= 0xd800 && u <= 0xdbff; };
+  const auto isLow = [](char32_t u) { return u >= 0xdc00 && u <= 0xdfff; };
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t cp = units[i];
+    if (isHigh(cp) && i + 1 < units.size() && isLow(units[i + 1])) {
+      cp = 0x10000 + ((cp - 0xd800) << 10) + (units[++i] - 0xdc00);
+    } else if (isHigh(cp) || isLow(cp)) {
+      cp = 0xfffd;
+    }
+    appendUtf8(&out, cp);
+  }
+  if (bytes.size() % 2 != 0) appendUtf8(&out, 0xfffd);
+  return out;
+}
+
 // The lines of text split at "\n", each without a "\r" right before its end;
-// a last piece without a line end is a line unless empty.
+// a last piece without a line end is a line unless empty. A byte-order mark
+// at the start is dropped; after a UTF-16 one the rest is UTF-16.
 inline std::vector<std::string> referenceLines(std::string_view text) {
   std::vector<std::string> lines;
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::string converted;
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+    converted = utf16ToUtf8(text.substr(2), text[0] == '\xFE');
+    text = converted;
+  } else if (text.starts_with("\xEF\xBB\xBF")) {
+    text.remove_prefix(3);
+  }
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);

@@ -1,89 +1,44 @@
 #include "command_line.h"
 
+#include "digits.h"
 #include "text.h"
 
 namespace {
 
 char lower(char c) { return static_cast<char>(c | 0x20); }
 
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Single underscores only between digits, or between a base prefix and a
-// digit; never first, last or doubled.
-bool underscoresOk(std::string_view s) {
-  char saw = '^';  // '^' start, '0' digit or prefix, '_' underscore, '!' other
-  std::size_t i = 0;
-  bool hex = false;
-  if (s.size() >= 2 && s[0] == '0' &&
-      (lower(s[1]) == 'b' || lower(s[1]) == 'o' || lower(s[1]) == 'x')) {
-    i = 2;
-    saw = '0';
-    hex = lower(s[1]) == 'x';
-  }
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (isDecimalDigit(c) || (hex && lower(c) >= 'a' && lower(c) <= 'f')) {
-      saw = '0';
-      continue;
-    }
-    if (c == '_') {
-      if (saw != '0') return false;
-      saw = '_';
-      continue;
-    }
-    if (saw == '_') return false;
-    saw = '!';
-  }
-  return saw != '_';
-}
-
 enum class UnsignedResult { kOk, kSyntax, kRange };
 
-// Digits are taken from the left; once they overflow 64 bits the answer is
-// "out of range", whatever follows.
+// A magnitude: a base prefix 0b/0o/0x (digits must follow) or a leading 0
+// (octal), then digits with single underscores between them; an underscore
+// may also follow the prefix, never come first, last or doubled. Digits are
+// taken from the left; once they overflow 64 bits the answer is "out of
+// range", whatever follows.
 UnsignedResult parseUnsigned(std::string_view s, std::uint64_t* out) {
   if (s.empty()) return UnsignedResult::kSyntax;
-  const std::string_view whole = s;
   unsigned base = 10;
+  std::size_t prefix = 0;
   if (s[0] == '0') {
-    if (s.size() >= 3 && lower(s[1]) == 'b') {
-      base = 2;
-      s.remove_prefix(2);
-    } else if (s.size() >= 3 && lower(s[1]) == 'o') {
-      base = 8;
-      s.remove_prefix(2);
-    } else if (s.size() >= 3 && lower(s[1]) == 'x') {
-      base = 16;
-      s.remove_prefix(2);
-    } else {
-      base = 8;
-      s.remove_prefix(1);
+    base = 8;
+    prefix = 1;
+    if (s.size() >= 3) {
+      const char mark = lower(s[1]);
+      if (mark == 'b' || mark == 'o' || mark == 'x') {
+        base = mark == 'b' ? 2 : mark == 'o' ? 8 : 16;
+        prefix = 2;
+      }
     }
   }
-  const std::uint64_t cutoff = UINT64_MAX / base + 1;
-  std::uint64_t n = 0;
-  bool underscores = false;
-  for (const char c : s) {
-    unsigned d;
-    if (c == '_') {
-      underscores = true;
-      continue;
-    } else if (isDecimalDigit(c)) {
-      d = static_cast<unsigned>(c - '0');
-    } else if (lower(c) >= 'a' && lower(c) <= 'z') {
-      d = static_cast<unsigned>(lower(c) - 'a' + 10);
-    } else {
-      return UnsignedResult::kSyntax;
-    }
-    if (d >= base) return UnsignedResult::kSyntax;
-    if (n >= cutoff) return UnsignedResult::kRange;
-    n *= base;
-    const std::uint64_t n1 = n + d;
-    if (n1 < n) return UnsignedResult::kRange;
-    n = n1;
+  s.remove_prefix(prefix);
+  const Digits d = readDigits(s, base, true);
+  if (d.overflow) return UnsignedResult::kRange;
+  if (d.length != s.size()) return UnsignedResult::kSyntax;
+  if (s.find('_') != std::string_view::npos &&
+      ((prefix == 0 && s.front() == '_') || s.back() == '_' ||
+       s.find("__") != std::string_view::npos)) {
+    return UnsignedResult::kSyntax;
   }
-  if (underscores && !underscoresOk(whole)) return UnsignedResult::kSyntax;
-  *out = n;
+  *out = d.value;
   return UnsignedResult::kOk;
 }
 

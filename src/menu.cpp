@@ -1,7 +1,6 @@
 #include "menu.h"
 
-#include <algorithm>
-
+#include "digits.h"
 #include "exit_status.h"
 #include "file_generator.h"
 #include "platform.h"
@@ -9,8 +8,6 @@
 #include "text.h"
 
 namespace {
-
-constexpr std::size_t kReadChunk = 65536;
 
 struct Unit {
   const char* text;
@@ -40,16 +37,20 @@ void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
   // clang-format on
 }
 
+// Shows the prompt and reads the answer; false when the input ended.
+bool ask(LineReader* reader, std::string_view prompt, std::string* answer) {
+  platform::writeStdout(prompt);
+  return readLine(reader, answer);
+}
+
 // The size dialogue; false when the input ended.
 bool askSize(LineReader* reader, std::int64_t* size) {
-  platform::writeStdout("容量単位を入力してください [B/KB/MB/GB/TB]:");
   std::string unit;
-  if (!readLine(reader, &unit)) return false;
+  if (!ask(reader, "容量単位を入力してください [B/KB/MB/GB/TB]:", &unit)) return false;
   if (unit.empty()) return true;
   const int exp = unitExponent(unit);
-  platform::writeStdout("サイズを入力してください:");
   std::string typed;
-  if (!readLine(reader, &typed)) return false;
+  if (!ask(reader, "サイズを入力してください:", &typed)) return false;
   const std::int64_t s = parseMenuNumber(typed);
   std::int64_t coe = 1;
   for (int i = 0; i < exp; ++i) coe *= 1024;
@@ -68,72 +69,6 @@ bool askSize(LineReader* reader, std::int64_t* size) {
 
 }  // namespace
 
-bool readLine(LineReader* reader, std::string* line) {
-  std::string& pending = reader->pending;
-  // Reads one more chunk after what is pending; false once the source ended.
-  const auto readMore = [reader, &pending]() {
-    if (reader->ended) return false;
-    // Handed-out bytes go only now, once per chunk rather than per line.
-    pending.erase(0, reader->start);
-    reader->start = 0;
-    char chunk[kReadChunk];
-    const std::ptrdiff_t got = reader->read(chunk, sizeof chunk);
-    if (got <= 0) {
-      reader->ended = true;
-      return false;
-    }
-    pending.append(chunk, static_cast<std::size_t>(got));
-    return true;
-  };
-
-  if (!reader->bomChecked) {
-    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    while (pending.size() < kBom.size() && kBom.starts_with(pending) && readMore()) {
-    }
-    if (std::string_view(pending).starts_with(kBom)) reader->start = kBom.size();
-    reader->bomChecked = true;
-  }
-
-  // Bytes of this line already searched for its end; counted from its start,
-  // which readMore may move to the front.
-  std::size_t scanned = 0;
-  for (;;) {
-    const std::size_t end = pending.find('\n', reader->start + scanned);
-    if (end != std::string::npos) {
-      std::size_t cut = end;
-      if (cut > reader->start && pending[cut - 1] == '\r') --cut;
-      line->assign(pending, reader->start, std::min(cut - reader->start, kMaxLine));
-      reader->start = end + 1;
-      return true;
-    }
-    // Past this, even a "\r\n" to come leaves more than kMaxLine bytes.
-    if (pending.size() - reader->start > kMaxLine + 1) {
-      line->assign(pending, reader->start, kMaxLine);
-      // Drop the rest of the line, a chunk at a time.
-      pending.clear();
-      reader->start = 0;
-      for (;;) {
-        if (!readMore()) return true;
-        const std::size_t lineEnd = pending.find('\n');
-        if (lineEnd != std::string::npos) {
-          reader->start = lineEnd + 1;
-          return true;
-        }
-        pending.clear();
-      }
-    }
-    scanned = pending.size() - reader->start;
-    if (!readMore()) break;
-  }
-  if (reader->start == pending.size()) return false;
-  // The last line of the input, without a line end.
-  std::size_t cut = pending.size();
-  if (pending[cut - 1] == '\r') --cut;
-  line->assign(pending, reader->start, std::min(cut - reader->start, kMaxLine));
-  reader->start = pending.size();
-  return true;
-}
-
 std::int64_t parseMenuNumber(std::string_view text) {
   bool negative = false;
   std::size_t i = 0;
@@ -142,14 +77,10 @@ std::int64_t parseMenuNumber(std::string_view text) {
     i = 1;
   }
   const std::int64_t limit = negative ? INT64_MIN : INT64_MAX;
-  std::uint64_t n = 0;
-  std::size_t digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-    const unsigned d = static_cast<unsigned>(text[i] - '0');
-    if (n > (UINT64_MAX - d) / 10) return limit;  // beyond 64 bits, whatever follows
-    n = n * 10 + d;
-  }
-  if (digits == 0 || i != text.size()) return 0;
+  const Digits d = readDigits(text.substr(i), 10, false);
+  if (d.overflow) return limit;  // beyond 64 bits, whatever follows
+  if (d.length == 0 || i + d.length != text.size()) return 0;
+  const std::uint64_t n = d.value;
   constexpr std::uint64_t kMagnitudeMin = std::uint64_t{1} << 63;
   if (negative) return n >= kMagnitudeMin ? INT64_MIN : -static_cast<std::int64_t>(n);
   return n >= kMagnitudeMin ? INT64_MAX : static_cast<std::int64_t>(n);
@@ -165,22 +96,19 @@ int runMenuFrom(LineReader* reader, std::string dir, std::int64_t size, std::int
     writeRecord("Menu Answer = " + answer);
     std::string typed;
     if (answer == "1") {
-      platform::writeStdout("作成先ディレクトリのパスを入力してください:");
-      if (!readLine(reader, &typed)) return kExitFailed;
+      if (!ask(reader, "作成先ディレクトリのパスを入力してください:", &typed)) return kExitFailed;
       if (!typed.empty()) dir = cleanDir(typed);
     } else if (answer == "2") {
       if (!askSize(reader, &size)) return kExitFailed;
     } else if (answer == "3") {
-      platform::writeStdout("作成個数を入力してください:");
-      if (!readLine(reader, &typed)) return kExitFailed;
+      if (!ask(reader, "作成個数を入力してください:", &typed)) return kExitFailed;
       if (!typed.empty()) num = parseMenuNumber(typed);
     } else if (answer == "0") {
       brimfold(dir, size, num);
     } else if (answer == "q") {
       return kExitFailed;
     } else if (answer == "d") {
-      platform::writeStdout("Debug:");
-      if (!readLine(reader, &typed)) return kExitFailed;
+      if (!ask(reader, "Debug:", &typed)) return kExitFailed;
       platform::writeStdout(typed + "\n");
     } else {
       platform::writeStdout(answer + "\n対応する数字を入力して下さい\n");

@@ -218,8 +218,16 @@ bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 std::ptrdiff_t readStdin(char* buf, std::size_t n) {
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, buf, n);
-    if (got < 0 && errno == EINTR) continue;
-    return got;
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    // Set non-blocking by another process that shares the input: nothing
+    // has come yet, which is not the end. Wait for it, as writeAll does.
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd ready{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return -1;
+      continue;
+    }
+    return -1;
   }
 }
 

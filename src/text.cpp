@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "wtf8.h"
+#include "utf8.h"
 
 namespace {
 
@@ -23,16 +23,6 @@ void appendHex(std::string& out, char32_t value, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
     out += kHexDigits[(value >> shift) & 0xf];
   }
-}
-
-// Decodes the character starting at s[i] under the strict rules (no overlong
-// forms, no surrogates, nothing above U+10FFFF, nothing cut short). Returns
-// its length in bytes, or 0 when the bytes there are not valid UTF-8.
-std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t* cp) {
-  const Decoded d = decodeOne(s.substr(i));
-  if (!d.valid || (d.codePoint >= 0xd800 && d.codePoint <= 0xdfff)) return 0;
-  *cp = d.codePoint;
-  return d.length;
 }
 
 // The C escapes for control characters that have one, else 0.
@@ -64,9 +54,8 @@ std::string quoteText(std::string_view s) {
   out += '"';
   std::size_t i = 0;
   while (i < s.size()) {
-    char32_t c = 0;
-    const std::size_t len = decodeUtf8(s, i, &c);
-    if (len == 0) {
+    const Decoded d = decodeOne(s.substr(i), Surrogates::kRefused);
+    if (!d.valid) {
       // Only the first byte of a bad sequence is consumed, so a valid
       // character hiding behind it still shows as itself.
       out += "\\x";
@@ -74,6 +63,8 @@ std::string quoteText(std::string_view s) {
       ++i;
       continue;
     }
+    const char32_t c = d.codePoint;
+    const std::size_t len = d.length;
     if (c == U'"' || c == U'\\') {
       out += '\\';
       out += static_cast<char>(c);

@@ -5,20 +5,8 @@
 // run on every system.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-
-struct Decoded {
-  char32_t codePoint;
-  std::size_t length;  // bytes taken; on failure the ill-formed part, at least 1
-  bool valid;
-};
-
-// Decodes the sequence at the start of text (not empty). The ranges of the
-// second byte are UTF-8's, except that after ED the surrogates' A0..BF are
-// allowed too; callers that want strict UTF-8 refuse those.
-Decoded decodeOne(std::string_view text);
 
 // Never fails: a surrogate pair becomes one 4-byte sequence, a lone
 // surrogate its own 3-byte sequence.

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <sstream>
 
 #include "program_output.h"
 #include "test_util.h"
@@ -708,6 +709,37 @@ TEST_F(Menu, CrlfInput) {
             (std::vector<std::string>{"Menu Answer = 3", "Menu Answer = 1", "Menu Answer = q"}));
 }
 
+// Answers saved as UTF-16 (PowerShell 5's ">" and Out-File, Notepad's
+// "Unicode"), with the byte-order mark and CRLF line ends such files have.
+TEST_F(Menu, Utf16AnswersFile) {
+  const std::u16string answers =
+      u"3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n\"日本語\\\U0001F600\"\r\n0\r\nq\r\n";
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    std::string input = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : answers) {
+      const char high = static_cast<char>(u >> 8);
+      const char low = static_cast<char>(u & 0xFF);
+      input += bigEndian ? high : low;
+      input += bigEndian ? low : high;
+    }
+    const path data = work / "日本語" / "\U0001F600";
+    testutil::fs::remove_all(work / "日本語");
+    testutil::fs::create_directories(data);
+    const RunResult r = run({}, input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    // Each answer took effect; the folder arrived as its UTF-8 bytes.
+    EXPECT_EQ(startingWith(messages(), {"Menu Answer = "}),
+              (std::vector<std::string>{"Menu Answer = 3", "Menu Answer = 2", "Menu Answer = 1",
+                                        "Menu Answer = 0", "Menu Answer = q"}));
+    const std::string last = menuText("日本語/\U0001F600", "1,024", "2");
+    EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), last.size())), last);
+    EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
+    EXPECT_EQ(testutil::fs::file_size(data / "sample_2"), 1024u);
+  }
+}
+
 TEST_F(Menu, GeneratesTwiceWithTheCurrentSettings) {
   const RunResult r = run({}, "3\n2\n2\nB\n5\n0\n0\nq");  // the last line has no line end
   EXPECT_EQ(r.status, 1);
@@ -814,6 +846,24 @@ const std::string kLog = "/.logs/brimfold_last.log";
 void logIsAFifo(const path&, const path& home) {
   testutil::fs::create_directories(home / ".logs");
   ASSERT_EQ(mkfifo((home.string() + kLog).c_str(), 0600), 0);
+}
+
+// The echo of a line of 200 MB of zero bytes, cut to 1 MiB, while the
+// program's peak stays far below the line. GNU time reports the peak of the
+// program alone; the rusage of the test's own child would count the test
+// process it was forked from.
+void endlessLineEchoedInBoundedMemory(const RunResult& r, const path& work, const path& home) {
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string menu = menuText(work.string(), "10,485,760", "10");
+  const std::string echo = std::string(std::size_t{1} << 20, '\0') + "\n";
+  EXPECT_NE(r.out.find(menu + echo + "対応する数字を入力して下さい\n" + menu), std::string::npos);
+  // The line alone is 200 MB; the program needs a few MiB besides the
+  // 1 MiB it keeps (some 35 MiB in all under the sanitizers).
+  const std::string rss = readFileIfAny(home / "rss");
+  ASSERT_NE(rss, "(missing)") << "no peak from /usr/bin/time: " << r.err;
+  // Its last line; a line about the exit status may come first.
+  const std::string peak = rss.substr(rss.find_last_of('\n', rss.size() - 2) + 1);
+  EXPECT_LT(std::stol(peak), 64 * 1024) << "KiB";
 }
 
 const HostileCase kHostileCases[] = {
@@ -969,24 +1019,14 @@ const HostileCase kHostileCases[] = {
                  (std::vector<std::string>{"Errer: open " + dir + "/sample_1: invalid argument",
                                            "Errer: open " + dir + "/sample_2: invalid argument"}));
      }},
-    // GNU time reports the peak of the program alone; the rusage of the
-    // test's own child would count the test process it was forked from.
     {"EndlessLineAtTheMenu",
      R"(head -c 200000000 /dev/zero | /usr/bin/time -f %M -o "$H/rss" timeout 60 "$0")", nullptr,
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 1) << r.err;
-       const std::string menu = menuText(work.string(), "10,485,760", "10");
-       const std::string echo = std::string(std::size_t{1} << 20, '\0') + "\n";
-       EXPECT_NE(r.out.find(menu + echo + "対応する数字を入力して下さい\n" + menu),
-                 std::string::npos);
-       // The line alone is 200 MB; the program needs a few MiB besides the
-       // 1 MiB it keeps (some 35 MiB in all under the sanitizers).
-       const std::string rss = readFileIfAny(home / "rss");
-       ASSERT_NE(rss, "(missing)") << "no peak from /usr/bin/time: " << r.err;
-       // Its last line; a line about the exit status may come first.
-       const std::string peak = rss.substr(rss.find_last_of('\n', rss.size() - 2) + 1);
-       EXPECT_LT(std::stol(peak), 64 * 1024) << "KiB";
-     }},
+     endlessLineEchoedInBoundedMemory},
+    // The same as UTF-16: 100 million NUL characters after the mark.
+    {"EndlessUtf16LineAtTheMenu",
+     R"({ printf '\377\376'; head -c 200000000 /dev/zero; } |
+        /usr/bin/time -f %M -o "$H/rss" timeout 60 "$0")",
+     nullptr, endlessLineEchoedInBoundedMemory},
 };
 
 INSTANTIATE_TEST_SUITE_P(E2E, Hostile, ::testing::ValuesIn(kHostileCases),
@@ -1010,26 +1050,84 @@ TEST_F(E2E, OutOfMemory) {
   EXPECT_EQ(readFileIfAny(work / "sample_1"), "(missing)");
 }
 
-// Whether the process sits in poll(), the one call in which the program
-// waits for a full standard output to drain, as /proc shows its system
-// call; false once it has ended, or after a minute.
+// Whether the process waits in poll() (ppoll() on some systems), the one
+// call in which the program waits for input or for a full standard output
+// to drain, as /proc shows its system call; false once it has ended, or
+// after a minute.
 bool waitsInPoll(pid_t pid) {
-  const std::string proc = "/proc/" + std::to_string(pid);
-  for (int i = 0; i < 60000; ++i) {
-    std::istringstream call(readFile(proc + "/syscall"));
+  const std::string dir = "/proc/" + std::to_string(pid);
+  for (int tries = 0; tries < 60000; ++tries) {
+    const std::string stat = readFile(dir + "/stat");
+    const std::size_t state = stat.rfind(')');
+    if (state == std::string::npos || stat.compare(state, 3, ") Z") == 0) return false;
     long number = -1;
-    if (call >> number) {
+    std::istringstream(readFile(dir + "/syscall")) >> number;
 #ifdef SYS_poll
-      if (number == SYS_poll) return true;
+    if (number == SYS_poll) return true;
 #endif
-      if (number == SYS_ppoll) return true;
-    }
-    const std::string stat = readFile(proc + "/stat");
-    const std::size_t state = stat.rfind(") ");
-    if (state == std::string::npos || stat[state + 2] == 'Z') return false;
-    usleep(1000);
+    if (number == SYS_ppoll) return true;
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
   }
   return false;
+}
+
+// A standard input shared with another process that set it non-blocking
+// (the flag belongs to the open pipe, not to one process): a read before
+// anything has come fails with EAGAIN. The program waits for its answers
+// instead of taking that for the end of input. They are written only once
+// it is certainly waiting for them.
+TEST_F(Menu, NonBlockingStdinWaitsForTheAnswers) {
+  SKIP_UNDER_QEMU();
+  int in[2];
+  int out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK), 0);
+  const std::vector<std::string> env = options({}).env;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    if (chdir(work.c_str()) != 0) _exit(126);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    char* const argv[] = {const_cast<char*>(BRIMFOLD_BIN), nullptr};
+    execve(BRIMFOLD_BIN, argv, envp.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  std::string shown;
+  char buf[4096];
+  const auto readSome = [&shown, &buf, &out]() {
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n > 0) shown.append(buf, static_cast<std::size_t>(n));
+    return n > 0;
+  };
+  while (shown.find("番号を入力してください:") == std::string::npos && readSome()) {
+  }
+  const bool waiting = waitsInPoll(pid);
+  const std::string answers = "2\nB\n5\n3\n2\n0\nq\n";
+  if (waiting) {
+    EXPECT_EQ(write(in[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  }
+  close(in[1]);
+  while (readSome()) {
+  }
+  close(out[0]);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  ASSERT_TRUE(waiting) << "the program did not wait for its input:\n" << shown;
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+  EXPECT_EQ(shown, logLine() + menu() +
+                       "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
+                       "5 x 1024^0 = 5" + menu("5", "10") +
+                       "作成個数を入力してください:" + menu("5", "2") + kNote +
+                       progress("sample_1", "5") + progress("sample_2", "5") + menu("5", "2"));
+  EXPECT_EQ(listDir(work), (std::vector<std::string>{"sample_1", "sample_2"}));
 }
 
 // A standard output inherited non-blocking (as some shells and tools leave

@@ -19,6 +19,7 @@
 #include "program_output.h"
 #include "test_util.h"
 #include "tmux_session.h"
+#include "wtf8.h"
 
 namespace {
 
@@ -478,14 +479,33 @@ TEST_F(Wine, NoUserProfile) {
 // A script from a file, with the CRLF line ends a Windows editor writes;
 // saved as UTF-8 by older Notepad or PowerShell 5 it starts with a
 // byte-order mark, which the menu reads as if it were not there.
+// PowerShell 5's ">" and Out-File, and Notepad's "Unicode", save UTF-16LE
+// after its byte-order mark.
 TEST_F(Wine, MenuFromAFile) {
-  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
-    SCOPED_TRACE(mark.empty() ? "without a byte-order mark" : "with a byte-order mark");
+  struct Saved {
+    const char* what;
+    std::string mark;
+    bool utf16;
+  };
+  const Saved kSaved[] = {
+      {"UTF-8", "", false},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF", false},
+      {"UTF-16LE", "\xFF\xFE", true},
+  };
+  for (const Saved& saved : kSaved) {
+    SCOPED_TRACE(saved.what);
     const path data = tmp.path / "日本語フォルダ";
     fs::remove_all(data);
     fs::create_directories(data);
-    const RunResult r =
-        run({}, mark + "3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n" + winPath(data) + "\r\n0\r\nq\r\n");
+    const std::string script = "3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n" + winPath(data) + "\r\n0\r\nq\r\n";
+    std::string input = saved.mark + (saved.utf16 ? "" : script);
+    if (saved.utf16) {
+      for (const char16_t u : wtf8ToUtf16Lossy(script)) {
+        input += static_cast<char>(u & 0xFF);
+        input += static_cast<char>(u >> 8);
+      }
+    }
+    const RunResult r = run({}, input);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     const std::string d = shownPath(data);

@@ -1,0 +1,40 @@
+// Lines from standard input (or any byte source): bounded in length, in
+// UTF-8 whatever byte-order mark the input starts with, until its end.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// The longest line handed out; the rest of a longer line is read and
+// dropped, so that memory stays bounded whatever arrives.
+inline constexpr std::size_t kMaxLine = std::size_t{1} << 20;
+
+// How the bytes of the input are read, known once its start has been seen.
+enum class InputEncoding { kUnknown, kUtf8, kUtf16Le, kUtf16Be };
+
+// Reads lines from a byte source (standard input by default).
+struct LineReader {
+  // Returns the count of bytes read, 0 at the end of input, -1 on an error.
+  std::function<std::ptrdiff_t(char*, std::size_t)> read;
+  std::string pending;  // UTF-8 text read; that from `start` on not yet handed out
+  std::size_t start = 0;
+  bool ended = false;  // the source has nothing more to give
+  InputEncoding encoding = InputEncoding::kUnknown;
+  // UTF-16 only: a byte of a code unit whose other byte is still to come,
+  // and a high surrogate waiting for its low half.
+  int oddByte = -1;
+  char16_t highSurrogate = 0;
+};
+
+// Yields the next line without "\n" and a "\r" right before it; a last line
+// without a line end counts. A line longer than kMaxLine bytes yields its
+// first kMaxLine bytes. A byte-order mark at the very start of the input
+// says how it is read: UTF-8's (editors on Windows save one) is skipped;
+// after UTF-16's (FF FE little-endian, FE FF big-endian: PowerShell 5 and
+// Notepad's "Unicode") the whole input is read as UTF-16 in that byte order
+// and handed out as UTF-8, with U+FFFD for a lone surrogate or an odd last
+// byte; the length limit applies to the UTF-8 text. Without a mark the
+// bytes are handed out as they are. Returns false when no further line can
+// be read (end of input or a read error).
+bool readLine(LineReader* reader, std::string* line);
