@@ -904,6 +904,25 @@ const HostileCase kHostileCases[] = {
        EXPECT_EQ(recordsStartingWith(r.err, "Errer: open ").size(), 1u);
        EXPECT_TRUE(allSizes(work, 1, 10, 1));
      }},
+    // A hard link in place of the log names the user's document too: it is
+    // left as it is, and the records go to standard error, as for a symlink.
+    {"LogIsAHardLink", R"(timeout 60 "$0" -d "$W" -n 1 -s 10)",
+     [](const path&, const path& home) {
+       testutil::fs::create_directories(home / ".logs");
+       testutil::writeFile(home / "doc.txt", "the user's document\n");
+       testutil::fs::create_hard_link(home / "doc.txt", home.string() + kLog);
+     },
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 0);
+       EXPECT_EQ(readFile(home / "doc.txt"), "the user's document\n");
+       EXPECT_EQ(r.out.find("LogPath:"), std::string::npos);
+       const std::string open = "Errer: open " + home.string() + kLog + ": ";
+       EXPECT_EQ(recordsStartingWith(r.err, open),
+                 (std::vector<std::string>{open + "too many links"}));
+       EXPECT_EQ(recordsStartingWith(r.err, "Errer: ログファイル").size(), 1u);
+       EXPECT_EQ(recordsStartingWith(r.err, "FilePath: ").size(), 1u);
+       EXPECT_TRUE(allSizes(work, 1, 10, 1));
+     }},
     {"LogIsAFifoNobodyReads", R"(timeout 60 "$0" -d "$W" -n 2000 -s 1)", logIsAFifo,
      [](const RunResult& r, const path& work, const path& home) {
        EXPECT_EQ(r.status, 0);
