@@ -112,7 +112,7 @@ std::string homeDir(std::string* err) {
   if (pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
   // A static program finds no NSS modules to ask on many systems; the
   // password file itself serves all the same.
-  const std::string fromFile = homeFromPasswd(readSmallFile("/etc/passwd"), getuid());
+  std::string fromFile = homeFromPasswd(readSmallFile("/etc/passwd"), getuid());
   if (!fromFile.empty()) return fromFile;
   *err = "$HOME is not defined";
   return "";

@@ -17,8 +17,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
+#include <cwchar>
 #include <new>
 
 #include "platform.h"
@@ -460,26 +459,17 @@ LocalTime localTimeNow() {
   GetSystemTimePreciseAsFileTime(&now);
   SYSTEMTIME utc;
   SYSTEMTIME local;
-  if (!FileTimeToSystemTime(&now, &utc) ||
-      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+  int microsecond = 0;
+  if (FileTimeToSystemTime(&now, &utc) && SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    // Time zone offsets are whole minutes, so the fraction of the second is
+    // the same in UTC and local time.
+    microsecond = fileTimeMicrosecond(fileTimeTicks(now));
+  } else {
     GetLocalTime(&local);
-    return {local.wYear,
-            local.wMonth,
-            local.wDay,
-            local.wHour,
-            local.wMinute,
-            local.wSecond,
-            local.wMilliseconds * 1000};
+    microsecond = local.wMilliseconds * 1000;
   }
-  // Time zone offsets are whole minutes, so the fraction of the second is
-  // the same in UTC and local time.
-  return {local.wYear,
-          local.wMonth,
-          local.wDay,
-          local.wHour,
-          local.wMinute,
-          local.wSecond,
-          fileTimeMicrosecond(fileTimeTicks(now))};
+  return {local.wYear,   local.wMonth,  local.wDay, local.wHour,
+          local.wMinute, local.wSecond, microsecond};
 }
 
 std::int64_t nanosSinceEpoch() {
