@@ -1,6 +1,7 @@
 // Runs the built program in a temporary directory with a temporary HOME and
 // compares exact console bytes, log records, files and exit statuses.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 
 #include <functional>
@@ -505,6 +506,37 @@ TEST_F(E2E, LogDirectoryIsCreated) {
   umask(mask);
   EXPECT_EQ(testutil::fs::status(home / ".logs").permissions() & testutil::fs::perms::all,
             testutil::fs::perms(0755 & ~mask));
+}
+
+// Where the name service cannot answer (a static program finds no NSS
+// module to load on many systems), the home directory comes from
+// /etc/passwd itself. Made for real in a mount namespace of the run's own:
+// an nsswitch.conf that names only a module that is not there, and a
+// password file whose entry for root names the test's home directory.
+TEST_F(E2E, HomeDirectoryFromThePasswordFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  const std::string nsswitch = (tmp.path / "nsswitch.conf").string();
+  const std::string passwd = (tmp.path / "passwd").string();
+  testutil::writeFile(nsswitch, "passwd: no_such_module\n");
+  testutil::writeFile(
+      passwd, "daemon:x:1:1::/usr/sbin:/bin/sh\nroot:x:0:0:root:" + home.string() + ":/bin/sh\n");
+  RunOptions opt = options({"-n", "1", "-s", "3"});
+  opt.env = {"PATH=/usr/bin:/bin"};
+  opt.inChild = [nsswitch, passwd] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(nsswitch.c_str(), "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr) != 0 ||
+        mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) {
+      _exit(125);
+    }
+  };
+  const RunResult r = testutil::runProgram(opt);
+  if (r.status == 125) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "3"));
+  EXPECT_EQ(startingWith(messages(), {"FilePath: "}),
+            std::vector<std::string>{"FilePath: " + work.string() + "/sample_1"});
 }
 
 // Without HOME the password database names the home directory; without
