@@ -117,8 +117,9 @@ std::size_t longestZeroRun(const std::string& bytes) {
 }
 
 // A run whose standard output is a pipe that nobody reads until release():
-// the pipe has room for exactly `room` more bytes, so the run stops for
-// certain at its first write beyond them and stays there.
+// the pipe (one page, which small writes fill up to the last byte) has room
+// for exactly `room` more bytes, so the run stops for certain at its first
+// write beyond them and stays there.
 class HeldRun {
  public:
   HeldRun(RunOptions opt, std::size_t room) {
@@ -146,7 +147,13 @@ class HeldRun {
   // Reads the pipe until the run has ended; its result, with what it wrote
   // after the filler as its output.
   RunResult release() {
-    if (!thread_.joinable()) return result_;
+    if (!thread_.joinable()) {
+      for (int& fd : fds_) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+      }
+      return result_;
+    }
     std::string out;
     for (;;) {
       const bool ended = ended_;  // all it wrote is in the pipe by then
@@ -160,8 +167,10 @@ class HeldRun {
       }
     }
     thread_.join();
-    close(fds_[0]);
-    close(fds_[1]);
+    for (int& fd : fds_) {
+      close(fd);
+      fd = -1;
+    }
     EXPECT_EQ(out.substr(0, filler_.size()), filler_);
     result_.out = out.substr(std::min(filler_.size(), out.size()));
     return result_;
