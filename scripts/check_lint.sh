@@ -7,7 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-ensurePackages clang-tidy-14 clang-format-14 g++ cmake make libgtest-dev zlib1g-dev
+ensurePackages clang-tidy-14 clang-format-14 g++ cmake make libgtest-dev zlib1g-dev \
+  g++-mingw-w64-x86-64
 
 shopt -s nullglob
 formatted=(src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp fuzz/*.h bench/*.cpp bench/*.h)
@@ -19,14 +20,23 @@ echo "clang-format: ${#formatted[@]} files formatted"
 
 sources=()
 for f in src/*.cpp; do
-  # The Windows platform unit needs the Windows headers.
+  # The Windows platform unit needs the Windows headers: see below.
   [[ $f == src/platform_windows.cpp ]] || sources+=("$f")
 done
+# It is checked as the mingw-w64 cross build compiles it: its target, the
+# Windows headers and the cross compiler's C++ library (clang's own
+# intrinsics, which GCC's are not).
+winFlags=(--target=x86_64-w64-mingw32 -std=c++20 -nostdinc++ -Isrc -Wall -Wextra)
+while read -r dir; do
+  if [[ $dir == */c++* ]]; then winFlags+=(-isystem "$dir"); fi
+done < <("$(command -v x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++ | head -n1)" \
+  -E -x c++ - -v </dev/null 2>&1 | sed -n 's/^ \(\/.*\)$/\1/p')
 # The compile commands of the sanitizer build serve; configuring is enough.
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBRIMFOLD_SANITIZE=ON \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 if ! printf '%s\n' "${sources[@]}" |
-  xargs -P2 -n1 clang-tidy-14 -p build/asan --quiet >build/asan/clang-tidy.log 2>&1; then
+  xargs -P2 -n1 clang-tidy-14 -p build/asan --quiet >build/asan/clang-tidy.log 2>&1 ||
+  ! clang-tidy-14 --quiet src/platform_windows.cpp -- "${winFlags[@]}" >>build/asan/clang-tidy.log 2>&1; then
   grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed |^Use -header-filter|^Use -system-headers' \
     build/asan/clang-tidy.log >&2
   echo "clang-tidy found problems" >&2

@@ -16,3 +16,26 @@ std::u16string extendedLengthPath(std::u16string_view fullPath) {
   }
   return std::u16string(fullPath);
 }
+
+namespace {
+
+bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+}  // namespace
+
+bool isVerbatimPath(std::u16string_view path) {
+  return path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) && path[2] == u'?' &&
+         isSeparator(path[3]);
+}
+
+std::u16string verbatimPath(std::u16string_view path) {
+  std::u16string result = u"\\\\?\\";
+  for (const char16_t c : path.substr(4)) {
+    if (!isSeparator(c)) {
+      result += c;
+    } else if (result.back() != u'\\') {
+      result += u'\\';
+    }
+  }
+  return result;
+}

@@ -12,3 +12,14 @@
 // device form ("\\?\", "\\.\") or not full comes back as it is, since the
 // prefix would change what it names.
 std::u16string extendedLengthPath(std::u16string_view fullPath);
+
+// True for a path the user gave in the extended-length form: "\\?\" at its
+// start, with "/" or "\" for each of the three separators (the program's
+// cleaning of a typed folder turns "\\?\" into "//?/").
+bool isVerbatimPath(std::u16string_view path);
+
+// A path for which isVerbatimPath holds, as the system must get it: in the
+// "\\?\" form, every "/" a "\" and each run of separators one (an empty
+// name is no name the system could create), nothing else changed. The
+// system does not normalise such a path: "both." stays "both.", not "both".
+std::u16string verbatimPath(std::u16string_view path);

@@ -18,9 +18,10 @@ namespace platform {
 // anew as UTF-16 from the system, so that non-ASCII words arrive intact).
 std::vector<std::string> commandLineArgs(int argc, char** argv);
 
-// The user's home directory (HOME, then the password database on POSIX;
-// USERPROFILE on Windows). On failure returns "" and fills err with
-// "$HOME is not defined" / "%userprofile% is not defined".
+// The user's home directory (HOME, then the password database, then
+// /etc/passwd read directly on POSIX; USERPROFILE on Windows). err must
+// point to a string, which is left alone on success. On failure returns ""
+// and fills err with "$HOME is not defined" / "%userprofile% is not defined".
 std::string homeDir(std::string* err);
 
 // The current working directory as the system spells it; "" when it cannot
@@ -69,8 +70,10 @@ FileHandle createFile(const std::string& path, int mode, std::string* err);
 
 // Opens the run log for appending, creating it when missing, and empties it.
 // A symlink as its last component is not followed, a FIFO never blocks the
-// open, and anything but a regular file is refused. On failure returns an
-// invalid handle and fills err with "open <path>: <system message>".
+// open, and anything but a regular file is refused, as is a file with
+// another hard link ("too many links"): it is someone else's too. On failure
+// returns an invalid handle and fills err with "open <path>: <system
+// message>".
 FileHandle openLogFile(const std::string& path, std::string* err);
 
 // Writes all n bytes, going on after short writes and waiting while a pipe

@@ -16,6 +16,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "passwd_file.h"
+
 namespace platform {
 
 namespace {
@@ -61,8 +63,9 @@ int writeAll(int fd, const void* data, std::size_t n) {
 // for the whole path and write somewhere nobody named.
 bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
-std::string openFailure(const std::string& path, int code) {
-  return "open " + path + ": " + systemMessage(code);
+// How every failure on a file reads: "open PATH: reason".
+std::string fileFailure(const char* action, const std::string& path, std::string_view reason) {
+  return std::string(action).append(" ").append(path).append(": ").append(reason);
 }
 
 // open() retried after interruptions; -1 with errno set on failure.
@@ -78,6 +81,24 @@ int openRetrying(const std::string& path, int flags, mode_t mode) {
   return fd;
 }
 
+// The contents of a file of a few megabytes at the most; "" when it cannot be
+// read.
+std::string readSmallFile(const char* path) {
+  constexpr std::size_t kLimit = std::size_t{16} << 20;
+  std::string text;
+  const int fd = openRetrying(path, O_RDONLY | O_CLOEXEC | O_NOCTTY, 0);
+  if (fd < 0) return text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || text.size() > kLimit) break;
+    text.append(buf, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return text;
+}
+
 }  // namespace
 
 std::vector<std::string> commandLineArgs(int argc, char** argv) {
@@ -89,6 +110,10 @@ std::string homeDir(std::string* err) {
   if (home && *home) return home;
   const passwd* pw = getpwuid(getuid());
   if (pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+  // A static program finds no NSS modules to ask on many systems; the
+  // password file itself serves all the same.
+  std::string fromFile = homeFromPasswd(readSmallFile("/etc/passwd"), getuid());
+  if (!fromFile.empty()) return fromFile;
   *err = "$HOME is not defined";
   return "";
 }
@@ -123,7 +148,7 @@ FileHandle createFile(const std::string& path, int mode, std::string* err) {
       openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                    static_cast<mode_t>(mode));
   if (fd < 0) {
-    *err = openFailure(path, errno);
+    *err = fileFailure("open", path, systemMessage(errno));
     return FileHandle();
   }
   return FileHandle(fd, path);
@@ -135,21 +160,27 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
   const int fd = openRetrying(
       path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
-    *err = openFailure(path, errno);
+    *err = fileFailure("open", path, systemMessage(errno));
     return FileHandle();
   }
   FileHandle file(fd, path);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
-    *err = openFailure(path, errno);
+    *err = fileFailure("open", path, systemMessage(errno));
     return FileHandle();
   }
   if (!S_ISREG(st.st_mode)) {
-    *err = "open " + path + ": not a regular file";
+    *err = fileFailure("open", path, "not a regular file");
+    return FileHandle();
+  }
+  // A hard link to some other file (a document) would be emptied and filled
+  // with records.
+  if (st.st_nlink != 1) {
+    *err = fileFailure("open", path, systemMessage(EMLINK));
     return FileHandle();
   }
   if (::ftruncate(fd, 0) != 0) {
-    *err = openFailure(path, errno);
+    *err = fileFailure("open", path, systemMessage(errno));
     return FileHandle();
   }
   return file;
@@ -158,7 +189,7 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
 bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err) {
   const int failure = writeAll(static_cast<int>(file.native), data, n);
   if (failure != 0) {
-    *err = "write " + file.path + ": " + systemMessage(failure);
+    *err = fileFailure("write", file.path, systemMessage(failure));
     return false;
   }
   return true;
@@ -171,7 +202,7 @@ bool closeFile(FileHandle* file, std::string* err) {
   // After EINTR the descriptor is already released on Linux; retrying could
   // close someone else's.
   if (::close(fd) != 0 && errno != EINTR) {
-    *err = "close " + file->path + ": " + systemMessage(errno);
+    *err = fileFailure("close", file->path, systemMessage(errno));
     return false;
   }
   return true;

@@ -17,23 +17,18 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
+#include <cwchar>
 #include <new>
 
 #include "platform.h"
 
+#include "clock_ticks.h"
+#include "console_utf16.h"
 #include "long_path.h"
 #include "wtf8.h"
 
 namespace platform {
 namespace {
-
-// For display only (console output): bytes that are not WTF-8 show as U+FFFD.
-std::wstring toWide(std::string_view utf8) {
-  const std::u16string wide = wtf8ToUtf16Lossy(utf8);
-  return std::wstring(wide.begin(), wide.end());
-}
 
 // Whatever Windows hands out, lone surrogates included, comes back as the
 // same UTF-16 when the program passes it to the system again.
@@ -42,6 +37,25 @@ std::string toUtf8(const wchar_t* text, std::size_t len) {
 }
 
 std::string toUtf8(const std::wstring& text) { return toUtf8(text.data(), text.size()); }
+
+// Text the system hands out through a buffer of the caller's: get(buffer,
+// size) returns the length when it fitted, the size needed (with the NUL)
+// when it did not, and 0 on failure, as GetEnvironmentVariableW and
+// GetCurrentDirectoryW do. Returns false on failure.
+template <typename Get>
+bool systemText(Get get, std::string* out) {
+  std::wstring text(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD len = get(text.data(), static_cast<DWORD>(text.size()));
+    if (len == 0) return false;
+    if (len < text.size()) {
+      text.resize(len);
+      *out = toUtf8(text);
+      return true;
+    }
+    text.resize(len);
+  }
+}
 
 // The system's own wording for an error code, in the user's language, with
 // the line end FormatMessage appends taken off.
@@ -62,6 +76,11 @@ std::string systemMessage(DWORD code) {
     text.pop_back();
   }
   return toUtf8(text);
+}
+
+// How every failure on a file reads: "open PATH: reason".
+std::string fileFailure(const char* action, const std::string& path, std::string_view reason) {
+  return std::string(action).append(" ").append(path).append(": ").append(reason);
 }
 
 // CreateDirectoryW's limit (MAX_PATH less room for an 8.3 file name); a
@@ -99,7 +118,18 @@ SystemPath systemPath(const std::string& path) {
     result.problem = "not valid UTF-8";
     return result;
   }
+  // Typed in the extended form, a path names exactly what it says: no
+  // normalising, which would drop a trailing dot or space of a name.
+  if (isVerbatimPath(wide)) {
+    const std::u16string verbatim = verbatimPath(wide);
+    result.wide.assign(verbatim.begin(), verbatim.end());
+    return result;
+  }
+  // "/" and "\" are one to Windows; Wine alone takes a path that starts
+  // with "/" for one of the host ("/.logs" in its root directory, where
+  // Windows means the root of the current drive).
   result.wide.assign(wide.begin(), wide.end());
+  std::replace(result.wide.begin(), result.wide.end(), L'/', L'\\');
   if (result.wide.size() < kShortPathLimit && isFullPath(result.wide)) return result;
   // Relative paths too: a long working directory makes them long.
   const DWORD need = GetFullPathNameW(result.wide.c_str(), 0, nullptr, nullptr);
@@ -120,12 +150,34 @@ SystemPath systemPath(const std::string& path) {
 std::string openFailure(const std::string& path, const std::wstring& wide, DWORD code) {
   const DWORD attrs = GetFileAttributesW(wide.c_str());
   const bool isDir = attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  return "open " + path + ": " + (isDir ? std::string("is a directory") : systemMessage(code));
+  return fileFailure("open", path, isDir ? std::string("is a directory") : systemMessage(code));
 }
 
-bool isHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+// FileHandle keeps a HANDLE as the integer it holds on every system.
+HANDLE toHandle(std::intptr_t native) {
+  return reinterpret_cast<HANDLE>(native);  // NOLINT(performance-no-int-to-ptr)
+}
 
-HANDLE toHandle(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
+std::intptr_t toNative(HANDLE h) { return reinterpret_cast<std::intptr_t>(h); }
+
+// Writes all n bytes, going on after short writes. Returns NO_ERROR, or the
+// code of the failure.
+DWORD writeAll(HANDLE h, const void* data, std::size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    // WriteFile takes a 32-bit count; stay well below it.
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(h, p, chunk, &written, nullptr)) return GetLastError();
+    // Success without progress leaves no error code of its own: the last
+    // one is whatever an earlier call left (often "already exists" from
+    // creating the file). Going round again would never end.
+    if (written == 0) return ERROR_WRITE_FAULT;
+    p += written;
+    n -= written;
+  }
+  return NO_ERROR;
+}
 
 bool isConsole(HANDLE h) {
   DWORD mode = 0;
@@ -139,16 +191,15 @@ void writeStream(DWORD which, std::string_view text) {
   HANDLE h = GetStdHandle(which);
   if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
   if (isConsole(h)) {
-    const std::wstring wide = toWide(text);
-    // Old consoles refuse very large single writes, so go in pieces and never
-    // split a surrogate pair between two of them.
+    // For display only: bytes that are not WTF-8 show as U+FFFD.
+    const std::u16string wide = wtf8ToUtf16Lossy(text);
+    const std::u16string_view units = wide;
     constexpr std::size_t kPiece = 8192;
     std::size_t pos = 0;
-    while (pos < wide.size()) {
-      std::size_t len = std::min(kPiece, wide.size() - pos);
-      if (pos + len < wide.size() && isHighSurrogate(wide[pos + len - 1])) --len;
+    while (pos < units.size()) {
+      const std::size_t len = consolePieceLength(units.substr(pos), kPiece);
       DWORD written = 0;
-      if (!WriteConsoleW(h, wide.data() + pos, static_cast<DWORD>(len), &written, nullptr) ||
+      if (!WriteConsoleW(h, units.data() + pos, static_cast<DWORD>(len), &written, nullptr) ||
           written == 0) {
         return;
       }
@@ -156,24 +207,15 @@ void writeStream(DWORD which, std::string_view text) {
     }
     return;
   }
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(h, p, chunk, &written, nullptr) || written == 0) return;
-    p += written;
-    left -= written;
-  }
+  writeAll(h, text.data(), text.size());
 }
 
 // Console input arrives a line of UTF-16 at a time; what the caller has not
-// taken yet waits here as UTF-8, and a high surrogate that ended one read
-// waits for its partner from the next.
+// taken yet waits here as UTF-8.
 struct ConsoleInput {
+  ConsoleDecoder decoder;
   std::string pending;
   std::size_t taken = 0;
-  wchar_t loneHigh = 0;
 };
 
 ConsoleInput& consoleInput() {
@@ -183,7 +225,7 @@ ConsoleInput& consoleInput() {
 
 std::ptrdiff_t handOut(ConsoleInput& in, char* buf, std::size_t n) {
   const std::size_t count = std::min(n, in.pending.size() - in.taken);
-  std::memcpy(buf, in.pending.data() + in.taken, count);
+  std::copy_n(in.pending.begin() + static_cast<std::ptrdiff_t>(in.taken), count, buf);
   in.taken += count;
   if (in.taken == in.pending.size()) {
     in.pending.clear();
@@ -197,44 +239,19 @@ std::ptrdiff_t readConsole(HANDLE h, char* buf, std::size_t n) {
   if (in.taken < in.pending.size()) return handOut(in, buf, n);
 
   constexpr DWORD kChars = 4096;
-  wchar_t wide[kChars + 1];
+  char16_t wide[kChars];
   for (;;) {
-    DWORD start = 0;
-    if (in.loneHigh != 0) {
-      wide[0] = in.loneHigh;
-      start = 1;
-    }
     DWORD got = 0;
-    if (!ReadConsoleW(h, wide + start, kChars, &got, nullptr)) {
+    if (!ReadConsoleW(h, wide, kChars, &got, nullptr)) {
       return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
     }
-    if (got == 0) {
-      if (start == 0) return 0;
-      // Input ended right after half a pair: it goes on alone, as typed.
-      in.loneHigh = 0;
-      in.pending = toUtf8(wide, 1);
-      return handOut(in, buf, n);
-    }
-    DWORD total = start + got;
-    in.loneHigh = 0;
-    // Ctrl+Z alone on a line is how a Windows console user ends input.
-    if (start == 0 && wide[0] == 0x1A) {
-      const std::wstring_view rest(wide + 1, total - 1);
-      if (rest.empty() || rest == L"\r\n" || rest == L"\n") return 0;
-    }
-    if (isHighSurrogate(wide[total - 1])) {
-      in.loneHigh = wide[--total];
-      if (total == 0) continue;
-    }
-    in.pending = toUtf8(wide, total);
-    if (in.pending.empty()) continue;
+    ConsoleText read = decodeConsoleRead(&in.decoder, std::u16string_view(wide, got));
+    if (read.ended) return 0;
+    if (read.text.empty()) continue;
+    in.pending = std::move(read.text);
     return handOut(in, buf, n);
   }
 }
-
-constexpr std::int64_t kTicksPerSecond = 10'000'000;
-// 100-ns ticks between 1601-01-01 (FILETIME's origin) and 1970-01-01.
-constexpr std::int64_t kUnixEpochTicks = 116'444'736'000'000'000;
 
 std::int64_t fileTimeTicks(const FILETIME& ft) {
   ULARGE_INTEGER u;
@@ -264,32 +281,18 @@ std::vector<std::string> commandLineArgs(int argc, char** argv) {
 }
 
 std::string homeDir(std::string* err) {
-  std::wstring value(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD len =
-        GetEnvironmentVariableW(L"USERPROFILE", value.data(), static_cast<DWORD>(value.size()));
-    if (len == 0) break;
-    if (len < value.size()) {
-      value.resize(len);
-      return toUtf8(value);
-    }
-    value.resize(len);  // too small: len is the size needed
-  }
-  if (err != nullptr) *err = "%userprofile% is not defined";
-  return {};
+  std::string home;
+  const bool found = systemText(
+      [](wchar_t* buf, DWORD size) { return GetEnvironmentVariableW(L"USERPROFILE", buf, size); },
+      &home);
+  if (!found) *err = "%userprofile% is not defined";
+  return home;
 }
 
 std::string workingDir() {
-  std::wstring dir(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD len = GetCurrentDirectoryW(static_cast<DWORD>(dir.size()), dir.data());
-    if (len == 0) return {};
-    if (len < dir.size()) {
-      dir.resize(len);
-      return toUtf8(dir);
-    }
-    dir.resize(len);
-  }
+  std::string dir;
+  systemText([](wchar_t* buf, DWORD size) { return GetCurrentDirectoryW(size, buf); }, &dir);
+  return dir;
 }
 
 PathStatus pathStatus(const std::string& path) {
@@ -315,25 +318,27 @@ bool makeDir(const std::string& path, int /*mode*/) {
 FileHandle createFile(const std::string& path, int /*mode*/, std::string* err) {
   const SystemPath sys = systemPath(path);
   if (sys.problem != nullptr) {
-    *err = "open " + path + ": " + sys.problem;
+    *err = fileFailure("open", path, sys.problem);
     return FileHandle();
   }
   // POSIX permission bits have no counterpart here; the files are always
   // created writable, which is what every mode the program passes asks for.
-  // Write access only: the data is never read back.
-  HANDLE h = CreateFileW(sys.wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Write access only: the data is never read back. Readers may share the
+  // file, writers not: another run's CREATE_ALWAYS would empty it under
+  // this one, which would go on writing at its own offset after a hole.
+  HANDLE h = CreateFileW(sys.wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     *err = openFailure(path, sys.wide, GetLastError());
     return FileHandle();
   }
-  return FileHandle(reinterpret_cast<std::intptr_t>(h), path);
+  return FileHandle(toNative(h), path);
 }
 
 FileHandle openLogFile(const std::string& path, std::string* err) {
   const SystemPath sys = systemPath(path);
   if (sys.problem != nullptr) {
-    *err = "open " + path + ": " + sys.problem;
+    *err = fileFailure("open", path, sys.problem);
     return FileHandle();
   }
   // FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts every write
@@ -349,59 +354,47 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
     *err = openFailure(path, sys.wide, GetLastError());
     return FileHandle();
   }
-  FileHandle file(reinterpret_cast<std::intptr_t>(h), path);
-  const auto fail = [&](DWORD code) {
-    *err = "open " + path + ": " + systemMessage(code);
+  FileHandle file(toNative(h), path);
+  const auto fail = [&](std::string_view reason) {
+    *err = fileFailure("open", path, reason);
     return FileHandle();
   };
   // A pipe or a device under that name is no file of ours to keep records in.
   const DWORD type = GetFileType(h);
   if (type != FILE_TYPE_DISK) {
-    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return fail(GetLastError());
-    *err = "open " + path + ": not a regular file";
-    return FileHandle();
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+      return fail(systemMessage(GetLastError()));
+    }
+    return fail("not a regular file");
   }
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info)) return fail(GetLastError());
+  if (!GetFileInformationByHandle(h, &info)) return fail(systemMessage(GetLastError()));
   constexpr DWORD kNotRegular =
       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-  if ((info.dwFileAttributes & kNotRegular) != 0) {
-    *err = "open " + path + ": not a regular file";
-    return FileHandle();
-  }
+  if ((info.dwFileAttributes & kNotRegular) != 0) return fail("not a regular file");
+  // A hard link to some other file (a document) would be emptied and filled
+  // with records. Windows' own message for ERROR_TOO_MANY_LINKS speaks of
+  // making links, so the words are the POSIX system's.
+  if (info.nNumberOfLinks != 1) return fail("too many links");
   // An append-only handle may not move the end of the file back. A second
   // handle opened from this one (not from the path, which may name another
   // file by now) may.
   HANDLE writer = ReOpenFile(h, FILE_WRITE_DATA, kShareAll, 0);
-  if (writer == INVALID_HANDLE_VALUE) return fail(GetLastError());
+  if (writer == INVALID_HANDLE_VALUE) return fail(systemMessage(GetLastError()));
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = 0;
   const bool emptied = SetFileInformationByHandle(writer, FileEndOfFileInfo, &end, sizeof end) != 0;
   const DWORD code = emptied ? NO_ERROR : GetLastError();
   CloseHandle(writer);
-  if (!emptied) return fail(code);
+  if (!emptied) return fail(systemMessage(code));
   return file;
 }
 
 bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err) {
-  const char* p = static_cast<const char*>(data);
-  while (n > 0) {
-    // WriteFile takes a 32-bit count; stay well below it.
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(toHandle(file.native), p, chunk, &written, nullptr)) {
-      *err = "write " + file.path + ": " + systemMessage(GetLastError());
-      return false;
-    }
-    if (written == 0) {
-      // Success without progress leaves no error code of its own: the last
-      // one is whatever an earlier call left (often "already exists" from
-      // creating the file). Going round again would never end.
-      *err = "write " + file.path + ": " + systemMessage(ERROR_WRITE_FAULT);
-      return false;
-    }
-    p += written;
-    n -= written;
+  const DWORD code = writeAll(toHandle(file.native), data, n);
+  if (code != NO_ERROR) {
+    *err = fileFailure("write", file.path, systemMessage(code));
+    return false;
   }
   return true;
 }
@@ -411,7 +404,7 @@ bool closeFile(FileHandle* file, std::string* err) {
   const bool ok = CloseHandle(toHandle(file->native)) != 0;
   // The handle is gone either way; never close it twice.
   file->native = -1;
-  if (!ok) *err = "close " + file->path + ": " + systemMessage(GetLastError());
+  if (!ok) *err = fileFailure("close", file->path, systemMessage(GetLastError()));
   return ok;
 }
 
@@ -466,27 +459,23 @@ LocalTime localTimeNow() {
   GetSystemTimePreciseAsFileTime(&now);
   SYSTEMTIME utc;
   SYSTEMTIME local;
-  if (!FileTimeToSystemTime(&now, &utc) ||
-      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+  int microsecond = 0;
+  if (FileTimeToSystemTime(&now, &utc) && SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    // Time zone offsets are whole minutes, so the fraction of the second is
+    // the same in UTC and local time.
+    microsecond = fileTimeMicrosecond(fileTimeTicks(now));
+  } else {
     GetLocalTime(&local);
-    return {local.wYear,
-            local.wMonth,
-            local.wDay,
-            local.wHour,
-            local.wMinute,
-            local.wSecond,
-            local.wMilliseconds * 1000};
+    microsecond = local.wMilliseconds * 1000;
   }
-  // Time zone offsets are whole minutes, so the fraction of the second is
-  // the same in UTC and local time.
-  const int micros = static_cast<int>((fileTimeTicks(now) % kTicksPerSecond) / 10);
-  return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond, micros};
+  return {local.wYear,   local.wMonth,  local.wDay, local.wHour,
+          local.wMinute, local.wSecond, microsecond};
 }
 
 std::int64_t nanosSinceEpoch() {
   FILETIME now;
   GetSystemTimePreciseAsFileTime(&now);
-  return (fileTimeTicks(now) - kUnixEpochTicks) * 100;
+  return fileTimeToUnixNanos(fileTimeTicks(now));
 }
 
 std::int64_t monotonicNanos() {
@@ -497,12 +486,7 @@ std::int64_t monotonicNanos() {
   }();
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  // The count times 10^9 would overflow after some 15 minutes of uptime at
-  // 10 MHz; whole seconds and the rest apart do not (the rest times 10^9
-  // fits for any frequency below 9 GHz).
-  constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
-  return now.QuadPart / frequency * kNanosPerSecond +
-         now.QuadPart % frequency * kNanosPerSecond / frequency;
+  return ticksToNanos(now.QuadPart, frequency);
 }
 
 void sleepMillis(int ms) { Sleep(ms > 0 ? static_cast<DWORD>(ms) : 0); }

@@ -1,6 +1,7 @@
 // Runs the built program in a temporary directory with a temporary HOME and
 // compares exact console bytes, log records, files and exit statuses.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
 
@@ -504,6 +505,37 @@ TEST_F(E2E, LogDirectoryIsCreated) {
             testutil::fs::perms(0755 & ~mask));
 }
 
+// Where the name service cannot answer (a static program finds no NSS
+// module to load on many systems), the home directory comes from
+// /etc/passwd itself. Made for real in a mount namespace of the run's own:
+// an nsswitch.conf that names only a module that is not there, and a
+// password file whose entry for root names the test's home directory.
+TEST_F(E2E, HomeDirectoryFromThePasswordFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  const std::string nsswitch = (tmp.path / "nsswitch.conf").string();
+  const std::string passwd = (tmp.path / "passwd").string();
+  testutil::writeFile(nsswitch, "passwd: no_such_module\n");
+  testutil::writeFile(
+      passwd, "daemon:x:1:1::/usr/sbin:/bin/sh\nroot:x:0:0:root:" + home.string() + ":/bin/sh\n");
+  RunOptions opt = options({"-n", "1", "-s", "3"});
+  opt.env = {"PATH=/usr/bin:/bin"};
+  opt.inChild = [nsswitch, passwd] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(nsswitch.c_str(), "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr) != 0 ||
+        mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) {
+      _exit(125);
+    }
+  };
+  const RunResult r = testutil::runProgram(opt);
+  if (r.status == 125) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "3"));
+  EXPECT_EQ(startingWith(messages(), {"FilePath: "}),
+            std::vector<std::string>{"FilePath: " + work.string() + "/sample_1"});
+}
+
 // Without HOME the password database names the home directory; without
 // either, the log goes to "/.logs". Needs root, to run as other users.
 TEST_F(E2E, HomeDirectoryFallbacks) {
@@ -944,6 +976,25 @@ const HostileCase kHostileCases[] = {
        EXPECT_EQ(r.status, 0);
        EXPECT_FALSE(testutil::fs::exists(home / "made"));
        EXPECT_EQ(recordsStartingWith(r.err, "Errer: open ").size(), 1u);
+       EXPECT_TRUE(allSizes(work, 1, 10, 1));
+     }},
+    // A hard link in place of the log names the user's document too: it is
+    // left as it is, and the records go to standard error, as for a symlink.
+    {"LogIsAHardLink", R"(timeout 60 "$0" -d "$W" -n 1 -s 10)",
+     [](const path&, const path& home) {
+       testutil::fs::create_directories(home / ".logs");
+       testutil::writeFile(home / "doc.txt", "the user's document\n");
+       testutil::fs::create_hard_link(home / "doc.txt", home.string() + kLog);
+     },
+     [](const RunResult& r, const path& work, const path& home) {
+       EXPECT_EQ(r.status, 0);
+       EXPECT_EQ(readFile(home / "doc.txt"), "the user's document\n");
+       EXPECT_EQ(r.out.find("LogPath:"), std::string::npos);
+       const std::string open = "Errer: open " + home.string() + kLog + ": ";
+       EXPECT_EQ(recordsStartingWith(r.err, open),
+                 (std::vector<std::string>{open + "too many links"}));
+       EXPECT_EQ(recordsStartingWith(r.err, "Errer: ログファイル").size(), 1u);
+       EXPECT_EQ(recordsStartingWith(r.err, "FilePath: ").size(), 1u);
        EXPECT_TRUE(allSizes(work, 1, 10, 1));
      }},
     {"LogIsAFifoNobodyReads", R"(timeout 60 "$0" -d "$W" -n 2000 -s 1)", logIsAFifo,

@@ -17,6 +17,15 @@ namespace platform {
 
 using fakeplatform::state;
 
+namespace {
+
+// How every failure on a file reads, as on the real systems.
+std::string fileFailure(const char* action, const std::string& path, const char* reason) {
+  return std::string(action) + " " + path + ": " + reason;
+}
+
+}  // namespace
+
 std::vector<std::string> commandLineArgs(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
@@ -35,27 +44,27 @@ bool makeDir(const std::string&, int) { return false; }
 FileHandle createFile(const std::string& path, int, std::string* err) {
   if (state().filesCreated >= fakeplatform::kFileBudget) throw fakeplatform::OverBudget{};
   if (state().failCreate) {
-    *err = "open " + path + ": permission denied";
+    *err = fileFailure("open", path, "permission denied");
     return FileHandle();
   }
   return FileHandle(++state().filesCreated, path);
 }
 
 FileHandle openLogFile(const std::string& path, std::string* err) {
-  *err = "open " + path + ": no such file or directory";
+  *err = fileFailure("open", path, "no such file or directory");
   return FileHandle();
 }
 
 bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err) {
   if (!file.valid()) {
-    *err = "write " + file.path + ": bad file descriptor";
+    *err = fileFailure("write", file.path, "bad file descriptor");
     return false;
   }
   if (n > static_cast<std::size_t>(fakeplatform::kByteBudget - state().bytesWritten)) {
     throw fakeplatform::OverBudget{};
   }
   if (state().failWrite) {
-    *err = "write " + file.path + ": no space left on device";
+    *err = fileFailure("write", file.path, "no space left on device");
     return false;
   }
   // Reading every byte lets AddressSanitizer check the whole range passed in.
@@ -69,7 +78,7 @@ bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;
   file->native = -1;
   if (state().failClose) {
-    *err = "close " + file->path + ": input/output error";
+    *err = fileFailure("close", file->path, "input/output error");
     return false;
   }
   return true;

@@ -7,9 +7,12 @@
 // from its prefix for a process started from Linux, but a process started
 // by cmd gets cmd's environment, so "set USERPROFILE=...&brimfold.exe" points
 // the log at a folder of the test's own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -93,6 +96,95 @@ void expectSystemMessage(const std::string& message, const std::string& prefix) 
   EXPECT_NE(text.rfind("error ", 0), 0u) << text;
 }
 
+// Waits, checking often, until ready() holds; false after a minute.
+bool waitUntil(const std::function<bool()>& ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// The length of the longest run of zero bytes in bytes.
+std::size_t longestZeroRun(const std::string& bytes) {
+  std::size_t longest = 0;
+  std::size_t run = 0;
+  for (const char c : bytes) {
+    run = c == '\0' ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// A run whose standard output is a pipe that nobody reads until release():
+// the pipe (one page, which small writes fill up to the last byte) has room
+// for exactly `room` more bytes, so the run stops for certain at its first
+// write beyond them and stays there.
+class HeldRun {
+ public:
+  HeldRun(RunOptions opt, std::size_t room) {
+    if (pipe2(fds_, O_CLOEXEC) != 0) return;
+    const int capacity = fcntl(fds_[1], F_SETPIPE_SZ, 4096);
+    if (capacity < 0 || static_cast<std::size_t>(capacity) < room) return;
+    filler_.assign(static_cast<std::size_t>(capacity) - room, 'x');
+    if (write(fds_[1], filler_.data(), filler_.size()) != static_cast<ssize_t>(filler_.size())) {
+      return;
+    }
+    const int pipeIn = fds_[1];
+    opt.inChild = [pipeIn] { dup2(pipeIn, 1); };
+    thread_ = std::thread([this, opt] {
+      result_ = testutil::runProgram(opt);
+      ended_ = true;
+    });
+  }
+  ~HeldRun() { release(); }
+  HeldRun(const HeldRun&) = delete;
+  HeldRun& operator=(const HeldRun&) = delete;
+
+  bool started() const { return thread_.joinable() || ended_; }
+  bool ended() const { return ended_; }
+
+  // Reads the pipe until the run has ended; its result, with what it wrote
+  // after the filler as its output.
+  RunResult release() {
+    if (!thread_.joinable()) {
+      for (int& fd : fds_) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+      }
+      return result_;
+    }
+    std::string out;
+    for (;;) {
+      const bool ended = ended_;  // all it wrote is in the pipe by then
+      pollfd ready{fds_[0], POLLIN, 0};
+      if (poll(&ready, 1, 50) > 0) {
+        char buf[65536];
+        const ssize_t n = read(fds_[0], buf, sizeof buf);
+        if (n > 0) out.append(buf, static_cast<std::size_t>(n));
+      } else if (ended) {
+        break;
+      }
+    }
+    thread_.join();
+    for (int& fd : fds_) {
+      close(fd);
+      fd = -1;
+    }
+    EXPECT_EQ(out.substr(0, filler_.size()), filler_);
+    result_.out = out.substr(std::min(filler_.size(), out.size()));
+    return result_;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+  std::string filler_;
+  std::thread thread_;
+  std::atomic<bool> ended_{false};
+  RunResult result_;
+};
+
 class Wine : public ::testing::Test {
  protected:
   TempDir tmp;
@@ -126,6 +218,11 @@ class Wine : public ::testing::Test {
 
   RunResult run(const std::vector<std::string>& args, std::string input = "",
                 std::function<void()> inChild = nullptr) const {
+    return testutil::runProgram(options(args, std::move(input), std::move(inChild)));
+  }
+
+  RunOptions options(const std::vector<std::string>& args, std::string input = "",
+                     std::function<void()> inChild = nullptr) const {
     RunOptions opt;
     opt.program = wine;
     opt.argv0 = wine;
@@ -134,7 +231,7 @@ class Wine : public ::testing::Test {
     opt.env = wineEnvironment();
     opt.input = std::move(input);
     opt.inChild = std::move(inChild);
-    return testutil::runProgram(opt);
+    return opt;
   }
 
   std::string logPath() const { return shownPath(home) + "/.logs/brimfold_last.log"; }
@@ -293,6 +390,114 @@ TEST_F(Wine, FilesThatCannotBeCreated) {
   EXPECT_EQ(fs::file_size(data / "sample_1"), 4u);
 }
 
+// A second run into a folder where a first run is writing sample_1: it may
+// not empty the file under the first (which would go on at its own offset
+// after a hole of zeros), so it reports the file as one it could not create
+// and goes on. The first run is held mid-file for certain: its standard
+// output is a pipe left exactly as full as the text it writes before it
+// creates sample_1, and nobody reads it until the second run has ended.
+TEST_F(Wine, SecondRunMeetsAFileBeingWritten) {
+  const path data = tmp.path / "data";
+  fs::create_directories(data);
+  // What the first run prints before it makes sample_1.
+  const std::string firstText = logLine() + kNote;
+  HeldRun first(options({"-d", winPath(data), "-n", "1", "-s", "3000000"}), firstText.size());
+  ASSERT_TRUE(first.started());
+  const bool reached = waitUntil([&] { return fs::exists(data / "sample_1") || first.ended(); });
+
+  const path otherHome = tmp.path / "other_home";
+  fs::create_directories(otherHome);
+  userProfile = winPath(otherHome);
+  const RunResult second = run({"-d", winPath(data), "-n", "2", "-s", "1000"});
+  const bool held = !first.ended();
+  const RunResult firstResult = first.release();
+  ASSERT_TRUE(reached) << "the first run made no sample_1";
+  ASSERT_TRUE(held) << "the first run was not held mid-file";
+
+  const std::string d = shownPath(data);
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.out, "LogPath: " + shownPath(otherHome) + "/.logs/brimfold_last.log\n" + kNote +
+                            "'" + d + "/sample_1' の作成に失敗しました\n" +
+                            progress("sample_2", "1,000"));
+  const std::vector<std::string> errors = startingWith(
+      messagesOf(parseRecords(readFile(otherHome / ".logs/brimfold_last.log"))), {"Errer: "});
+  ASSERT_EQ(errors.size(), 1u);
+  expectSystemMessage(errors[0], "Errer: open " + d + "/sample_1: ");
+  EXPECT_EQ(fs::file_size(data / "sample_2"), 1000u);
+
+  EXPECT_EQ(firstResult.status, 0);
+  EXPECT_EQ(firstResult.out.substr(0, firstText.size()), firstText);
+  EXPECT_TRUE(firstResult.out.ends_with("\rsample_1: 3,000,000 / 3,000,000  \n"))
+      << firstResult.out;
+  const std::string bytes = readFile(data / "sample_1");
+  EXPECT_EQ(bytes.size(), 3000000u);
+  EXPECT_LT(longestZeroRun(bytes), 16u);
+}
+
+// A hard link in place of the log (made on the host: Wine keeps the link
+// count of the file it opens) names the user's document too: the document
+// is left alone and the records go to standard error.
+TEST_F(Wine, LogIsAHardLink) {
+  fs::create_directories(home / ".logs");
+  testutil::writeFile(home / "doc.txt", "the user's document\r\n");
+  fs::create_hard_link(home / "doc.txt", home / ".logs/brimfold_last.log");
+  const RunResult r = run({"-n", "1", "-s", "10"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(readFile(home / "doc.txt"), "the user's document\r\n");
+  EXPECT_EQ(r.out, kNote + progress("sample_1", "10"));
+  const std::vector<std::string> m = messagesOf(parseRecords(r.err));
+  EXPECT_EQ(startingWith(m, {"Errer: "}),
+            (std::vector<std::string>{
+                "Errer: open " + logPath() + ": too many links",
+                "Errer: ログファイル" + logPath() + "の作成に失敗しました。ログを画面出力します。",
+            }));
+  EXPECT_EQ(startingWith(m, {"FilePath: "}),
+            std::vector<std::string>{"FilePath: " + shownPath(work) + "/sample_1"});
+  EXPECT_EQ(fs::file_size(work / "sample_1"), 10u);
+}
+
+// A folder typed in the extended form names exactly that folder: "both."
+// beside "both" is not taken for "both", as Windows' normalising of an
+// ordinary path would. The console and the records show the path as the
+// program holds it, "\" made "/".
+TEST_F(Wine, TypedExtendedLengthFolder) {
+  const path dotted = tmp.path / "both.";
+  fs::create_directories(dotted);
+  fs::create_directories(tmp.path / "both");
+  for (const std::string tail : {"", "\\"}) {
+    SCOPED_TRACE(tail.empty() ? "as it is" : "with a trailing backslash");
+    fs::remove(dotted / "sample_1");
+    const std::string typed = "\\\\?\\" + winPath(dotted) + tail;
+    const std::string shown = "//?/" + shownPath(dotted) + (tail.empty() ? "" : "/");
+    const RunResult r = run({"-d", typed, "-n", "1", "-s", "5"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "5"));
+    EXPECT_EQ(listDir(dotted), std::vector<std::string>{"sample_1"});
+    EXPECT_EQ(fs::file_size(dotted / "sample_1"), 5u);
+    EXPECT_TRUE(listDir(tmp.path / "both").empty());
+    const std::vector<std::string> m = messages();
+    EXPECT_EQ(startingWith(m, {"dir="}),
+              std::vector<std::string>{"dir=" + typed + ", size=5, num=1"});
+    EXPECT_EQ(startingWith(m, {"FilePath: "}),
+              std::vector<std::string>{"FilePath: " + shown + "/sample_1"});
+  }
+}
+
+// A USERPROFILE in the extended form: ".logs" is made in it and the log
+// opened there; the path is shown with "/", as any other.
+TEST_F(Wine, ExtendedLengthUserProfile) {
+  userProfile = "\\\\?\\" + winPath(home);
+  const std::string log = "//?/" + shownPath(home) + "/.logs/brimfold_last.log";
+  const RunResult r = run({"-n", "1", "-s", "3"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "LogPath: " + log + "\n" + kNote + progress("sample_1", "3"));
+  const std::vector<std::string> m = messages();
+  EXPECT_EQ(startingWith(m, {"LogPath: "}), std::vector<std::string>{"LogPath: " + log});
+  EXPECT_EQ(startingWith(m, {"FilePath: "}),
+            std::vector<std::string>{"FilePath: " + shownPath(work) + "/sample_1"});
+}
+
 // Paths beyond MAX_PATH (260): the folder of the files and the home folder,
 // where the program makes ".logs" and opens its log. Wine takes long paths
 // without the "\\?\" form too, so this shows that the form the program
@@ -324,40 +529,43 @@ TEST_F(Wine, PathsLongerThan260Characters) {
                                       "FilePath: " + shownPath(data) + "/sample_2"}));
 }
 
-// Two runs at once with the same USERPROFILE: each record is appended at the
-// end of the log as it is then, so neither run writes over the other's
-// records from its own offset (leaving most of them lost, broken lines and
-// holes of NUL bytes), and each run's last record is there at the end.
-// Whether every line stays whole needs a real Windows: Wine 8 now and then
-// puts two appends from different processes at the same offset.
+// Two runs with the same USERPROFILE, the second run from start to end
+// while the first is under way: the first, held right after it has opened
+// and emptied the log (its standard output has no room for its first line),
+// appends its records after the second run's, at the end of the log as it
+// is then, instead of writing over them from the offset where it stood.
+// Both runs are whole in the log, the second's first. Records appended at
+// the very same moment are not what this shows: Wine 8 itself now and then
+// puts two such appends at one offset, which a real Windows does not.
 TEST_F(Wine, TwoRunsShareTheLog) {
-  // Names of different lengths: records written over each other at the same
-  // offsets would otherwise still line up.
   const path dirs[] = {tmp.path / "a", tmp.path / "second_folder"};
   for (const path& d : dirs) fs::create_directories(d);
-  RunResult results[2];
-  std::thread other([&] { results[1] = run({"-d", winPath(dirs[1]), "-n", "1500", "-s", "1"}); });
-  results[0] = run({"-d", winPath(dirs[0]), "-n", "1500", "-s", "1"});
-  other.join();
-  for (const RunResult& r : results) EXPECT_EQ(r.status, 0);
-  for (const path& d : dirs) EXPECT_EQ(listDir(d).size(), 1500u);
+  const path log = home / ".logs/brimfold_last.log";
+  fs::create_directories(log.parent_path());
+  testutil::writeFile(log, "an earlier run's records\n");
+  HeldRun first(options({"-d", winPath(dirs[0]), "-n", "1500", "-s", "1"}), 0);
+  ASSERT_TRUE(first.started());
+  const bool emptied = waitUntil([&] { return fs::file_size(log) == 0 || first.ended(); });
+  const RunResult second = run({"-d", winPath(dirs[1]), "-n", "1500", "-s", "1"});
+  const bool held = !first.ended();
+  const RunResult firstResult = first.release();
+  ASSERT_TRUE(emptied) << "the first run did not empty the log";
+  ASSERT_TRUE(held) << "the first run was not held";
 
-  const std::string log = readFile(home / ".logs/brimfold_last.log");
-  EXPECT_EQ(log.find('\0'), std::string::npos);
-  std::size_t recordsOf[2] = {0, 0};
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) {
-    for (int i = 0; i < 2; ++i) {
-      if (line.find(": FilePath: " + shownPath(dirs[i]) + "/") != std::string::npos) ++recordsOf[i];
+  EXPECT_EQ(firstResult.status, 0);
+  EXPECT_EQ(second.status, 0);
+  for (const path& d : dirs) EXPECT_EQ(listDir(d).size(), 1500u);
+  const std::string text = readFile(log);
+  EXPECT_EQ(text.find('\0'), std::string::npos);
+  // Every line a whole record (parseRecords reports any other line).
+  const std::vector<std::string> m = startingWith(messagesOf(parseRecords(text)), {"FilePath: "});
+  std::vector<std::string> expected;
+  for (int run = 1; run >= 0; --run) {
+    for (int i = 1; i <= 1500; ++i) {
+      expected.push_back("FilePath: " + shownPath(dirs[run]) + "/" + testutil::sampleName(i, 4));
     }
   }
-  // Emptied at the later start, the log keeps that run's records. Writing
-  // from two offsets of their own, as before, left a few hundred of 1,500;
-  // Wine 8 puts an append of one process over another's now and then (a
-  // real Windows does not), and when the machine is busy the runs may not
-  // overlap at all, so this asks for most of them, not all, and not for the
-  // two runs to take turns.
-  EXPECT_GE(std::max(recordsOf[0], recordsOf[1]), 1350u);
+  EXPECT_EQ(m, expected);
 }
 
 // A standard stream closed before the program starts: Wine gives it no
@@ -432,46 +640,60 @@ TEST_F(Wine, FullFileSystem) {
   expectSystemMessage(errors[1], "Errer: write " + d + "/sample_2: ");
 }
 
+// A drive letter of the Wine prefix for a folder of the test's own, for as
+// long as the test runs: a Windows path that starts at the root of the
+// current drive ("\.logs") then lands in it, not in the host's "/".
+struct WineDrive {
+  path link;
+  char letter = 0;
+  explicit WineDrive(const path& root) {
+    const char* prefix = std::getenv("WINEPREFIX");
+    const char* userHome = std::getenv("HOME");
+    const path devices = (prefix != nullptr && *prefix != '\0') ? path(prefix) / "dosdevices"
+                         : userHome != nullptr ? path(userHome) / ".wine/dosdevices"
+                                               : path();
+    // Other runs may hold letters of their own; symlink() takes a free one
+    // or fails.
+    for (char c = 'y'; c >= 'm' && letter == 0; --c) {
+      const path candidate = devices / (std::string(1, c) + ":");
+      if (symlink(root.c_str(), candidate.c_str()) == 0) {
+        link = candidate;
+        letter = static_cast<char>(c - 'a' + 'A');
+      }
+    }
+  }
+  ~WineDrive() {
+    if (letter != 0) unlink(link.c_str());
+  }
+  WineDrive(const WineDrive&) = delete;
+  WineDrive& operator=(const WineDrive&) = delete;
+};
+
 // cmd cannot hold an empty variable: "set USERPROFILE=" removes it, which is
 // the same to the program. The log then goes to "/.logs", the root of the
-// current drive on Windows but the Linux root directory under Wine; the test
-// removes what the run leaves there.
+// current drive, which Wine's Z: would put in the host's root directory:
+// the run's working folder is on a drive of the test's own instead.
 TEST_F(Wine, NoUserProfile) {
-  const path unixLogs = "/.logs";
-  const bool hadLogs = fs::exists(unixLogs);
+  const path root = tmp.path / "drive";
+  const WineDrive drive(root);
+  ASSERT_NE(drive.letter, 0) << "no free drive letter in the Wine prefix";
+  work = root / "work";
+  fs::create_directories(work);
+  const std::string shownWork = std::string(1, drive.letter) + ":/work";
   userProfile = "";
   const RunResult r = run({"-n", "1", "-s", "3"});
-  std::string log;
-  if (!hadLogs) {
-    log = readFile(unixLogs / "brimfold_last.log");
-    std::error_code ec;
-    fs::remove(unixLogs / "brimfold_last.log", ec);
-    fs::remove(unixLogs, ec);
-  }
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(fs::file_size(work / "sample_1"), 3u);
-  // The failures in the order they happened: the missing profile first.
-  const std::vector<std::string> onStderr =
-      startingWith(sourcedMessages(parseRecords(r.err)), {"run_log.cpp: Errer: "});
-  ASSERT_FALSE(onStderr.empty());
-  EXPECT_EQ(onStderr.front(), "run_log.cpp: Errer: %userprofile% is not defined");
-  if (geteuid() == 0) {
-    EXPECT_EQ(parseRecords(r.err).size(), 1u);
-    EXPECT_EQ(r.out, "LogPath: /.logs/brimfold_last.log\n" + kNote + progress("sample_1", "3"));
-    if (!hadLogs) {
-      const std::vector<std::string> m = messagesOf(parseRecords(log));
-      EXPECT_EQ(startingWith(m, {"LogPath: "}),
-                std::vector<std::string>{"LogPath: /.logs/brimfold_last.log"});
-      EXPECT_EQ(startingWith(m, {"FilePath: "}),
-                std::vector<std::string>{"FilePath: " + shownPath(work) + "/sample_1"});
-    }
-  } else {
-    // The root directory is closed to others: the records stay on stderr.
-    ASSERT_GE(onStderr.size(), 2u);
-    expectSystemMessage(onStderr[1].substr(std::string("run_log.cpp: ").size()),
-                        "Errer: open /.logs/brimfold_last.log: ");
-    EXPECT_EQ(r.out, kNote + progress("sample_1", "3"));
-  }
+  EXPECT_EQ(r.out, "LogPath: /.logs/brimfold_last.log\n" + kNote + progress("sample_1", "3"));
+  // The missing profile goes to standard error, before the log is open.
+  EXPECT_EQ(sourcedMessages(parseRecords(r.err)),
+            std::vector<std::string>{"run_log.cpp: Errer: %userprofile% is not defined"});
+  const std::vector<std::string> m =
+      messagesOf(parseRecords(readFile(root / ".logs/brimfold_last.log")));
+  EXPECT_EQ(startingWith(m, {"LogPath: "}),
+            std::vector<std::string>{"LogPath: /.logs/brimfold_last.log"});
+  EXPECT_EQ(startingWith(m, {"FilePath: "}),
+            std::vector<std::string>{"FilePath: " + shownWork + "/sample_1"});
 }
 
 // ---------------------------------------------------------------- menu mode
