@@ -120,8 +120,9 @@ isStatic() {
 emptyRoot() {
   local name=$1 program=$2 qemu=${3:-} dir run=(/brimfold)
   dir="$tmp/root-$name"
-  local runner=(chroot)
-  [[ $(id -u) -eq 0 ]] || runner=(unshare --map-root-user chroot)
+  # Full paths: env -i leaves no PATH.
+  local runner=("$(command -v chroot)")
+  [[ $(id -u) -eq 0 ]] || runner=("$(command -v unshare)" --map-root-user "${runner[0]}")
   if ! "${runner[@]}" / true 2>/dev/null; then
     echo "$name: the empty-root run skipped (needs root or user namespaces)"
     return 0
