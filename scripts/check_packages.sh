@@ -259,6 +259,7 @@ echo "packages checked: $((SECONDS)) s"
 mkdir -p "$(dirname "$second")"
 if [[ $source == "a clone of"* ]]; then
   git clone -q "$root" "$second"
+  git -C "$second" checkout -q --detach "$(git rev-parse HEAD)"
 elif [[ $source == *"not committed"* ]]; then
   mkdir "$second"
   git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$second"
