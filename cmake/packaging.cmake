@@ -70,10 +70,12 @@ set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
 # Packages that build the same twice: cmake/cpack_project.cmake takes the
 # time stamps from the last commit (the .tar.gz's program is chosen there
-# too), cmake/cpack_repack.cmake packs each archive again in a fixed order.
+# too), cmake/cpack_staging.cmake sets the modes of the files to pack,
+# cmake/cpack_repack.cmake packs each archive again in a fixed order.
 set(CPACK_BRIMFOLD_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_BRIMFOLD_BINARY_DIR ${PROJECT_BINARY_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_staging.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_repack.cmake)
 
 if(WIN32)
