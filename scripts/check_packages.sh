@@ -242,7 +242,9 @@ versionsNeeded() {
   grep -v '^GLIBC_' <<<"$all"
   grep '^GLIBC_' <<<"$all" | tail -1
 }
-[[ $(versionsNeeded "$tmp/deb-arm64/usr/bin/brimfold") == $(versionsNeeded "$tmp/deb/usr/bin/brimfold") ]] ||
+needed=$(versionsNeeded "$tmp/deb-arm64/usr/bin/brimfold")
+[[ $needed == *GLIBC_* ]] || fail "no symbol versions read from the arm64 program"
+[[ $needed == $(versionsNeeded "$tmp/deb/usr/bin/brimfold") ]] ||
   fail "the arm64 program needs other library versions than the amd64 one"
 [[ $(dpkg-deb -f "${deb[0]}" Depends) == "$depends" ]] ||
   fail "the arm64 Depends ($(dpkg-deb -f "${deb[0]}" Depends)) is not the amd64 one ($depends)"
