@@ -2,8 +2,9 @@
 # g++-aarch64-linux-gnu:
 #   cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 #   cmake --build build/arm64 -j2
-# The result is one static brimfold that runs on any arm64 Linux, and here
-# under qemu-user (scripts/build_arm64.sh does both).
+# The result is brimfold, linked against Debian's arm64 libraries (for the
+# .deb), and static/brimfold, which runs on any arm64 Linux, and here under
+# qemu-user (scripts/build_arm64.sh does both).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
@@ -18,10 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Static, so the program needs no arm64 libraries at run time: neither on a
-# board with another C library version nor under qemu-user on this machine.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # try_run and the like go through the emulator when one is installed.
 find_program(BRIMFOLD_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)

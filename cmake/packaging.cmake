@@ -40,7 +40,21 @@ else()
   install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
           RENAME brimfold)
 endif()
-install(TARGETS brimfold RUNTIME DESTINATION ${BRIMFOLD_INSTALL_BINDIR})
+install(TARGETS brimfold RUNTIME DESTINATION ${BRIMFOLD_INSTALL_BINDIR} COMPONENT program)
+# On Linux the same program linked statically, for the .tar.gz: it starts on
+# any Linux of its CPU, whatever C library the system has (or none). The .deb
+# keeps the dynamic program, as Debian wants. It is <build>/static/brimfold;
+# `cmake --install` leaves it out.
+if(NOT WIN32 AND NOT BRIMFOLD_SANITIZE)
+  add_executable(brimfold_static src/main.cpp)
+  target_link_libraries(brimfold_static PRIVATE brimfold_core)
+  target_link_options(brimfold_static PRIVATE -static)
+  set_target_properties(brimfold_static PROPERTIES OUTPUT_NAME brimfold
+    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/static)
+  install(TARGETS brimfold_static RUNTIME DESTINATION ${BRIMFOLD_INSTALL_BINDIR}
+          COMPONENT static EXCLUDE_FROM_ALL)
+  set(CPACK_BRIMFOLD_STATIC ON)
+endif()
 install(FILES README.md README.ja.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME brimfold)
@@ -58,6 +72,16 @@ set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+# Packages that build the same twice: cmake/cpack_project.cmake takes the
+# time stamps from the last commit (the .tar.gz's program is chosen there
+# too), cmake/cpack_staging.cmake sets the modes of the files to pack,
+# cmake/cpack_repack.cmake packs each archive again in a fixed order.
+set(CPACK_BRIMFOLD_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_BRIMFOLD_BINARY_DIR ${PROJECT_BINARY_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_staging.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_repack.cmake)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
@@ -72,7 +96,14 @@ else()
   # The Depends field from the libraries the program really links; without
   # dpkg-shlibdeps (package dpkg-dev) the two it links on Debian.
   find_program(BRIMFOLD_DPKG_SHLIBDEPS dpkg-shlibdeps)
-  if(BRIMFOLD_DPKG_SHLIBDEPS)
+  if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    # dpkg-shlibdeps knows only this machine's libraries, not the arm64 ones
+    # the cross compiler links. The program needs the same library versions
+    # on both (scripts/check_packages.sh compares them), so this is what
+    # dpkg-shlibdeps gives the amd64 .deb.
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 5)")
+  elseif(BRIMFOLD_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")

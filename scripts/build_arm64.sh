@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Cross-builds a static brimfold for Linux on arm64 (aarch64) with Debian's
-# g++-aarch64-linux-gnu, installing the compiler when it is missing, and
-# checks that the result is a static aarch64 program:
+# Cross-builds brimfold for Linux on arm64 (aarch64) with Debian's
+# g++-aarch64-linux-gnu, installing the compiler when it is missing: a static
+# program (for the .tar.gz, and the one to copy to a board) and one linked
+# against Debian's arm64 libraries (for the .deb). Checks that both are
+# aarch64 programs and that the static one is static:
 #   scripts/build_arm64.sh [build-dir]     (default build/arm64)
-# Prints the path of the program on stdout; everything else goes to stderr.
-# Run it on arm64, or here with qemu-user: qemu-aarch64 PROGRAM ARGS...
+# Prints the path of the static program on stdout; everything else goes to
+# stderr. Run it on arm64, or here with qemu-user: qemu-aarch64 PROGRAM ARGS...
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/arm64}")
@@ -13,21 +15,23 @@ ensurePackages g++-aarch64-linux-gnu cmake make >&2
 
 # Quiet when all is well; the whole output when the build fails. The log
 # holds one linker warning: getpwuid in a static program needs glibc's NSS
-# modules at run time. brimfold asks for its home directory that way only
-# when HOME is unset, and falls back to /.logs when that fails too.
+# modules at run time for any source but /etc/passwd. brimfold asks for its
+# home directory that way only when HOME is unset, and falls back to /.logs
+# when that fails too.
 mkdir -p "$build"
 log="$build/build.log"
 {
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" &&
-    cmake --build "$build" -j2 --target brimfold random_stream
+    cmake --build "$build" -j2 --target brimfold brimfold_static random_stream
 } >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
-program="$build/brimfold"
+program="$build/static/brimfold"
 
-header=$(readelf -h -l "$program")
-grep -q 'Machine:[[:space:]]*AArch64' <<<"$header" ||
-  { echo "build_arm64: $program is not an aarch64 program" >&2; exit 1; }
-if grep -q 'INTERP' <<<"$header"; then
+for elf in "$program" "$build/brimfold"; do
+  grep -q 'Machine:[[:space:]]*AArch64' <<<"$(readelf -h "$elf")" ||
+    { echo "build_arm64: $elf is not an aarch64 program" >&2; exit 1; }
+done
+if readelf -l "$program" | grep -q 'INTERP'; then
   echo "build_arm64: $program is not static" >&2
   exit 1
 fi

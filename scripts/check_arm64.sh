@@ -19,10 +19,11 @@ qemu=$(command -v qemu-aarch64)
 echo "arm64 program: $program ($(file -b "$program" | cut -d, -f1-2))"
 
 # The same seed gives the same stream on every path, the last fill a partial
-# one: 32 MiB and 1000 bytes.
+# one: 32 MiB and 1000 bytes. random_stream is linked against Debian's arm64
+# libraries, which qemu finds through -L.
 quietly "$testBuild/random_stream.log" cmake --build "$testBuild" -j2 --target random_stream
 bytes=$((32 * 1024 * 1024 + 1000))
-want=$("$qemu" build/arm64/random_stream 2026 portable "$bytes" 2>build/arm64/random_stream.err |
+want=$("$qemu" -L /usr/aarch64-linux-gnu build/arm64/random_stream 2026 portable "$bytes" 2>build/arm64/random_stream.err |
   sha256sum) || { cat build/arm64/random_stream.err >&2; exit 1; }
 for path in portable avx2 avx512; do
   if ! got=$("$testBuild/random_stream" 2026 "$path" "$bytes" 2>/dev/null | sha256sum); then

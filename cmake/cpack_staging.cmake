@@ -1,0 +1,5 @@
+# Run by cpack once it has installed the files it packs (CPACK_PRE_BUILD_SCRIPTS):
+# the folders it made itself carry the builder's umask, so every mode is set
+# here to what a package wants, the same for every builder.
+execute_process(COMMAND chmod -R u+rwX,go+rX,go-w "${CPACK_TEMPORARY_DIRECTORY}"
+                COMMAND_ERROR_IS_FATAL ANY)
