@@ -13,11 +13,7 @@ build=$(realpath -m "${1:-$root/build/arm64}")
 . "$root/scripts/deps.sh"
 ensurePackages g++-aarch64-linux-gnu cmake make >&2
 
-# Quiet when all is well; the whole output when the build fails. The log
-# holds one linker warning: getpwuid in a static program needs glibc's NSS
-# modules at run time for any source but /etc/passwd. brimfold asks for its
-# home directory that way only when HOME is unset, and falls back to /.logs
-# when that fails too.
+# Quiet when all is well; the whole output when the build fails.
 mkdir -p "$build"
 log="$build/build.log"
 {

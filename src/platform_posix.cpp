@@ -108,10 +108,14 @@ std::vector<std::string> commandLineArgs(int argc, char** argv) {
 std::string homeDir(std::string* err) {
   const char* home = std::getenv("HOME");
   if (home && *home) return home;
+#ifndef BRIMFOLD_STATIC_LIBC
   const passwd* pw = getpwuid(getuid());
   if (pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
-  // A static program finds no NSS modules to ask on many systems; the
-  // password file itself serves all the same.
+#endif
+  // The static program does not ask the password database at all: a static
+  // C library can load no NSS modules but those of its own build, which the
+  // system may not have. The password file itself serves all the same, and a
+  // dynamic program whose modules gave no answer gets it too.
   std::string fromFile = homeFromPasswd(readSmallFile("/etc/passwd"), getuid());
   if (!fromFile.empty()) return fromFile;
   *err = "$HOME is not defined";
