@@ -15,36 +15,25 @@
 # with the load averages printed above the table.
 # Last, it draws the times of brimfold and the other tools relative to the
 # floor, for large and for small files, as a bar chart (gnuplot) in
-# bench/speed.png, or in the file CHART names.
+# build/bench/speed.png, or in the file CHART names: CHART=bench/speed.png
+# updates the committed one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
+. scripts/quiet.sh
 ensurePackages g++ cmake make fio openssl time bc libbenchmark-dev gnuplot-nox
 
 runs=${RUNS:-7}
 ((runs >= 5)) || { echo "RUNS must be 5 or more" >&2; exit 2; }
 mib=$((1024 * 1024))
 build=$root/build/bench
-chart=$(realpath -m "${CHART:-$root/bench/speed.png}")
+chart=$(realpath -m "${CHART:-$build/speed.png}")
 loadStart=$(cut -d' ' -f1-3 /proc/loadavg)
 
-mkdir -p "$build"
 echo "== building (Release, $build)" >&2
-mkdir -p "$build"
-{
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
-    cmake --build "$build" -j2 --target brimfold &&
-    g++ -std=c++20 -O2 -Wall -Wextra -I src -o "$build/write_floor" bench/write_floor.cpp \
-      "$build/libbrimfold_core.a" &&
-    g++ -std=c++20 -O2 -Wall -Wextra -I src -x c++ -o "$build/fill_path" - -x none "$build/libbrimfold_core.a" <<'EOF'
-#include <cstdio>
-#include "random_fill.h"
-int main() { std::puts(randomFillPath()); }
-EOF
-  g++ -std=c++20 -O2 -Wall -Wextra -I src -o "$build/fill_bench" bench/fill_bench.cpp \
-    "$build/libbrimfold_core.a" -lbenchmark -lpthread
-} >"$build/bench_build.log" 2>&1 || { cat "$build/bench_build.log" >&2; exit 1; }
+cmakeBuild "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -- \
+  --target brimfold write_floor fill_path fill_bench
 brim=$build/brimfold
 floor=$build/write_floor
 fillPath=$("$build/fill_path")

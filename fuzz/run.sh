@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets into build/fuzz and runs each one in turn:
+# Builds the libFuzzer targets into build/fuzz and runs them, two at a time:
 #   fuzz/run.sh [--seed N] SECONDS [TARGET...]   (targets: options quote_text ...)
+# Each fuzz/fuzz_TARGET.cpp is a target.
 # Each target starts from its seeds in fuzz/corpus/<target>/, which stay as
 # they are. Without --seed libFuzzer picks a random seed, and the inputs it
 # adds go to build/fuzz/corpus/<target>/ and carry over to the next run.
@@ -18,7 +19,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-ensurePackages clang-14 libclang-rt-14-dev cmake make
+. scripts/quiet.sh
+. scripts/llvm.sh
+ensurePackages "clang-$LLVM_VERSION" "libclang-rt-$LLVM_VERSION-dev" cmake make
 
 usage="usage: fuzz/run.sh [--seed N] SECONDS [TARGET...]"
 seed=""
@@ -29,17 +32,16 @@ if [[ ${1:-} == --seed ]]; then
 fi
 seconds=${1:?$usage}
 shift
-all=(options quote_text menu_number read_line menu_loop add_comma)
+all=()
+for f in fuzz/fuzz_*.cpp; do
+  f=${f#fuzz/fuzz_}
+  all+=("${f%.cpp}")
+done
 targets=("${@:-${all[@]}}")
 
 build=build/fuzz
-configure() {
-  cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
-    -DBRIMFOLD_FUZZ=ON -DBUILD_TESTING=OFF &&
-    cmake --build "$build" -j2 --target fuzz_targets
-}
-# Quiet when all is well; the whole output when the build fails.
-configure >/dev/null 2>&1 || configure
+cmakeBuild "$build" -DCMAKE_CXX_COMPILER="clang++-$LLVM_VERSION" -DCMAKE_BUILD_TYPE=Debug \
+  -DBRIMFOLD_FUZZ=ON -DBUILD_TESTING=OFF -- --target fuzz_targets
 
 mkdir -p "$build/artifacts" "$build/logs"
 if [[ -n $seed ]]; then
@@ -54,14 +56,30 @@ else
   corpora=$build/corpus
 fi
 printf '%-12s %12s %10s %8s %8s %6s\n' target executions exec/s cov ft corpus
-failed=()
-for t in "${targets[@]}"; do
+# Runs one target; its status goes to its log's .status file.
+fuzzOne() {
+  local t=$1 status=0
   mkdir -p "$corpora/$t"
-  log="$build/logs/$t.log"
   # The first folder takes the new inputs; the seeds are only read.
-  if ! "${fixedLayout[@]}" "$build/fuzz/fuzz_$t" "${seedFlags[@]}" -max_total_time="$seconds" -timeout=30 \
+  "${fixedLayout[@]}" "$build/fuzz/fuzz_$t" "${seedFlags[@]}" -max_total_time="$seconds" -timeout=30 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$corpora/$t" "fuzz/corpus/$t" \
-    >"$log" 2>&1; then
+    >"$build/logs/$t.log" 2>&1 || status=$?
+  echo "$status" >"$build/logs/$t.status"
+}
+rm -f "$build"/logs/*.status
+failed=()
+for ((i = 0; i < ${#targets[@]}; ++i)); do
+  t=${targets[i]}
+  log="$build/logs/$t.log"
+  # Two at a time, one to a core: a pair starts together and is shown
+  # once both are done.
+  if ((i % 2 == 0)); then
+    fuzzOne "$t" &
+    pair=$!
+    if ((i + 1 < ${#targets[@]})); then fuzzOne "${targets[i + 1]}"; fi
+    wait "$pair"
+  fi
+  if [[ $(cat "$build/logs/$t.status") != 0 ]]; then
     failed+=("$t")
     echo "fuzz_$t found a problem (log: $log):" >&2
     grep -v -E '^#[0-9]+|^INFO:' "$log" | tail -40 >&2

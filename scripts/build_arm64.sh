@@ -11,16 +11,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/arm64}")
 . "$root/scripts/deps.sh"
+. "$root/scripts/quiet.sh"
 ensurePackages g++-aarch64-linux-gnu cmake make >&2
 
-# Quiet when all is well; the whole output when the build fails.
-mkdir -p "$build"
-log="$build/build.log"
-{
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" &&
-    cmake --build "$build" -j2 --target brimfold brimfold_static random_stream
-} >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+cmakeBuild "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -- \
+  --target brimfold brimfold_static random_stream >&2
 program="$build/static/brimfold"
 
 for elf in "$program" "$build/brimfold"; do

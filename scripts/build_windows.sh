@@ -7,16 +7,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/win}")
 . "$root/scripts/deps.sh"
+. "$root/scripts/quiet.sh"
 ensurePackages g++-mingw-w64-x86-64 cmake make >&2
 
-# Quiet when all is well; the whole output when the build fails.
-mkdir -p "$build"
-log="$build/build.log"
-{
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" &&
-    cmake --build "$build" -j2
-} >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+cmakeBuild "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >&2
 exe="$build/brimfold.exe"
 
 # Only DLLs that come with every Windows may be imported; a mingw runtime DLL

@@ -40,5 +40,5 @@ done
 # The end-to-end tests, the README's sessions among them; the unit tests ran
 # on this machine already.
 export BRIMFOLD_ARM64=$program BRIMFOLD_QEMU=$qemu
-runTests "$testBuild" -R '^(E2E|Menu|Readme)\.'
+runTests build/arm64/ctest.log "$testBuild" -R '^(E2E|Menu|Readme)\.'
 echo "arm64 build and tests under qemu: ${SECONDS} s"

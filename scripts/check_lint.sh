@@ -7,16 +7,18 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-ensurePackages clang-tidy-14 clang-format-14 g++ cmake make libgtest-dev zlib1g-dev \
+. scripts/quiet.sh
+. scripts/llvm.sh
+ensurePackages "clang-tidy-$LLVM_VERSION" "clang-format-$LLVM_VERSION" g++ cmake make libgtest-dev zlib1g-dev \
   g++-mingw-w64-x86-64
 
 shopt -s nullglob
 formatted=(src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp fuzz/*.h bench/*.cpp bench/*.h)
-if ! clang-format-14 --dry-run -Werror "${formatted[@]}"; then
-  echo "clang-format: the files above are not formatted (clang-format-14 -i FILE...)" >&2
+if ! "clang-format-$LLVM_VERSION" --dry-run -Werror "${formatted[@]}"; then
+  echo "clang-format: the files above are not formatted (clang-format-$LLVM_VERSION -i FILE...)" >&2
   exit 1
 fi
-echo "clang-format: ${#formatted[@]} files formatted"
+echo "clang-format $LLVM_VERSION: ${#formatted[@]} files formatted"
 
 sources=()
 for f in src/*.cpp; do
@@ -34,12 +36,17 @@ done < <("$(command -v x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++ | hea
 # The compile commands of the sanitizer build serve; configuring is enough.
 cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBRIMFOLD_SANITIZE=ON \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-if ! printf '%s\n' "${sources[@]}" |
-  xargs -P2 -n1 clang-tidy-14 -p build/asan --quiet >build/asan/clang-tidy.log 2>&1 ||
-  ! clang-tidy-14 --quiet src/platform_windows.cpp -- "${winFlags[@]}" >>build/asan/clang-tidy.log 2>&1; then
-  grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed |^Use -header-filter|^Use -system-headers' \
-    build/asan/clang-tidy.log >&2
-  echo "clang-tidy found problems" >&2
-  exit 1
-fi
-echo "clang-format and clang-tidy: ${SECONDS} s"
+# Each file's "[N/M] FILE" line in the log shows how far it has come.
+tidy() {
+  local total=$((${#sources[@]} + 1)) status=0 win
+  echo "[1/$total] src/platform_windows.cpp"
+  "clang-tidy-$LLVM_VERSION" --quiet src/platform_windows.cpp -- "${winFlags[@]}" &
+  win=$!
+  for i in "${!sources[@]}"; do echo "$((i + 2))/$total ${sources[i]}"; done |
+    xargs -P2 -L1 sh -c 'echo "[$1] $2" && exec "clang-tidy-$0" -p build/asan --quiet "$2"' \
+      "$LLVM_VERSION" || status=1
+  wait "$win" || status=1
+  return "$status"
+}
+quietly build/asan/clang-tidy.log tidy || { echo "clang-tidy found problems" >&2; exit 1; }
+echo "clang-tidy $LLVM_VERSION: $((${#sources[@]} + 1)) files clean; clang-format and clang-tidy: ${SECONDS} s"

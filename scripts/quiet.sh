@@ -1,28 +1,92 @@
-# Sourced by ./test and the check scripts: steps that keep their output in a
-# log file and show it only when they fail, so a passing run reads short.
+# Sourced by ./run, ./test, bench/run.sh, fuzz/run.sh and the scripts: the
+# one way to run a step quietly. Its output goes to a log file, shown whole
+# only when the step fails, so a passing run reads short; while it runs, a
+# terminal shows one live line (the log's last "[N/M]", "[ N%]" or ctest
+# "N/M Test" line, or else its last line), and any other standard error
+# gets such a line every 20 s, so that no step is silent for long.
 
-# quietly LOG COMMAND...: runs COMMAND with its output in LOG.
-quietly() {
-  local log=$1
-  shift
-  mkdir -p "$(dirname "$log")"
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "failed: $* (the output above is in $log)" >&2
-    return 1
-  fi
+_quietRoot=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The line that says best how far the log's command has come.
+_quietProgress() {
+  local tail line
+  tail=$(tail -c 8192 "$1" 2>/dev/null | tr '\r' '\n') || return 0
+  line=$(grep -E '^\[ *[0-9]+(%|/[0-9]+)\]|^ *[0-9]+/[0-9]+ Test +#' <<<"$tail" | tail -1) || true
+  [[ -n $line ]] || line=$(grep -v '^[[:space:]]*$' <<<"$tail" | tail -1) || true
+  echo "${line:-started}"
 }
 
-# runTests BUILD-DIR [CTEST-ARGS...]: ctest in BUILD-DIR with its output in
-# BUILD-DIR/ctest.log; prints the summary and the tests that were skipped,
-# or, when a test fails, the whole log with the failing tests' output.
-runTests() {
-  local dir=$1
-  shift
-  if ! (cd "$dir" && ctest --output-on-failure -j2 --timeout 600 "$@") >"$dir/ctest.log" 2>&1; then
-    cat "$dir/ctest.log" >&2
-    echo "failed: tests in $dir (the output above is in $dir/ctest.log)" >&2
-    return 1
+# Runs in the background while the step does: reports its progress until it
+# is stopped, or until OWNER (the shell that started the step) is gone.
+_quietTicker() {
+  local log=$1 owner=$2 start=$SECONDS tty=0 cols=80 last=0 line elapsed sleeper=""
+  if [[ -t 2 ]]; then
+    tty=1
+    cols=$(tput cols 2>/dev/null || echo 80)
   fi
-  sed -n '/tests passed/,$p' "$dir/ctest.log"
+  trap '[[ -z $sleeper ]] || kill "$sleeper" 2>/dev/null; ((tty)) && printf "\r\033[K" >&2; exit 0' TERM
+  while kill -0 "$owner" 2>/dev/null; do
+    sleep 1 &
+    sleeper=$!
+    wait "$sleeper" || true
+    elapsed=$((SECONDS - start))
+    if ((tty)); then
+      line="  $((elapsed / 60))m$(printf %02d $((elapsed % 60)))s $(_quietProgress "$log")"
+      printf '\r\033[K%s' "${line:0:cols-1}" >&2
+    elif ((elapsed - last >= 20)); then
+      last=$elapsed
+      echo "  still at it after ${elapsed} s: $(_quietProgress "$log" | cut -c1-160)" >&2
+    fi
+  done
+}
+
+# quietly LOG COMMAND...: runs COMMAND (a program or a function) with its
+# output in LOG, a new file each time. When it fails, prints the log and
+# returns its status. The live line follows LOG, or the file QUIET_WATCH
+# names (for a command that waits for work logged elsewhere).
+quietly() {
+  local log=$1 status=0 ticker
+  shift
+  mkdir -p "$(dirname "$log")"
+  : >"$log"
+  _quietTicker "${QUIET_WATCH:-$log}" "$BASHPID" &
+  ticker=$!
+  "$@" >"$log" 2>&1 || status=$?
+  kill "$ticker" 2>/dev/null || true
+  wait "$ticker" 2>/dev/null || true
+  if ((status != 0)); then
+    cat "$log" >&2
+    echo "failed: $* (the output above is in ${log#"$_quietRoot/"})" >&2
+  fi
+  return "$status"
+}
+
+# cmakeBuild DIR [CONFIGURE-ARGS...] [-- BUILD-ARGS...]: configures the
+# project into DIR and builds it with two jobs, quietly, with the output in
+# DIR/build.log.
+cmakeBuild() {
+  local dir=$1 configure=() build=()
+  shift
+  while (($# > 0)) && [[ $1 != -- ]]; do
+    configure+=("$1")
+    shift
+  done
+  (($# > 0)) && shift
+  build=("$@")
+  _cmakeBuild() {
+    cmake -S "$_quietRoot" -B "$1" "${configure[@]}" &&
+      cmake --build "$1" -j2 "${build[@]}"
+  }
+  quietly "$dir/build.log" _cmakeBuild "$dir"
+}
+
+# runTests LOG BUILD-DIR [CTEST-ARGS...]: ctest in BUILD-DIR, quietly, with
+# its output in LOG; prints the summary and the tests that were skipped, or,
+# when a test fails, the whole log with the failing tests' output.
+runTests() {
+  local log=$1 dir=$2
+  shift 2
+  _ctestIn() { (cd "$1" && shift && ctest --output-on-failure -j2 --timeout 600 "$@"); }
+  quietly "$log" _ctestIn "$dir" "$@" || return
+  sed -n '/tests passed/,$p' "$log"
 }

@@ -6,7 +6,11 @@
 # everything else goes to stderr.
 #
 # Honours WINEPREFIX; by default the prefix lives in
-# ${XDG_CACHE_HOME:-~/.cache}/brimfold/wine.
+# ${XDG_CACHE_HOME:-~/.cache}/brimfold/wine. Wine's own messages while it
+# makes the prefix (among them a "failed to open ... syswow64\rundll32.exe"
+# that the loader prints whatever WINEDEBUG says, as Debian's wine64 has no
+# 32-bit half) go to build/wine_setup.log, shown only when the prefix is
+# not made.
 set -euo pipefail
 
 export WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/brimfold/wine}"
@@ -26,6 +30,7 @@ findWine() {
 }
 
 . "$(dirname "${BASH_SOURCE[0]}")/deps.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/quiet.sh"
 ensurePackages g++-mingw-w64-x86-64 wine64 wine
 
 wine=$(findWine)
@@ -37,16 +42,16 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 flock 9
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-  echo "setup_wine: preparing $WINEPREFIX" >&2
+  echo "setup_wine: preparing $WINEPREFIX (half a minute)" >&2
   # Empty overrides for mscoree and mshtml stop wineboot from offering to
   # download Mono and Gecko; without a display no window is tried either.
-  env -u DISPLAY -u WAYLAND_DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" \
-    "$wine" wineboot --init >&2 || true
-  "$wineserver" -w
-  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    echo "setup_wine: wineboot did not create $WINEPREFIX" >&2
-    exit 1
-  fi
+  makePrefix() {
+    env -u DISPLAY -u WAYLAND_DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" \
+      "$wine" wineboot --init || true
+    "$wineserver" -w
+    [[ -f "$WINEPREFIX/system.reg" ]] || { echo "setup_wine: wineboot did not create $WINEPREFIX"; return 1; }
+  }
+  quietly "$_quietRoot/build/wine_setup.log" makePrefix >&2
 fi
 flock -u 9
 
