@@ -16,10 +16,17 @@ _quietProgress() {
   echo "${line:-started}"
 }
 
+# The time of the last line a ticker printed, shared by the steps that run
+# one after the other, so that short steps in a row are not silent together.
+_quietStamp=$_quietRoot/build/.quiet_stamp
+
 # Runs in the background while the step does: reports its progress until it
 # is stopped, or until OWNER (the shell that started the step) is gone.
 _quietTicker() {
-  local log=$1 owner=$2 start=$SECONDS tty=0 cols=80 last=0 line elapsed sleeper=""
+  local log=$1 owner=$2 start=$SECONDS tty=0 cols=80 line elapsed sleeper="" last
+  last=$(stat -c %Y "$_quietStamp" 2>/dev/null || echo 0)
+  # A stamp from an earlier run, or none, counts from now.
+  (($(date +%s) - last < 60)) || last=$(date +%s)
   if [[ -t 2 ]]; then
     tty=1
     cols=$(tput cols 2>/dev/null || echo 80)
@@ -33,9 +40,13 @@ _quietTicker() {
     if ((tty)); then
       line="  $((elapsed / 60))m$(printf %02d $((elapsed % 60)))s $(_quietProgress "$log")"
       printf '\r\033[K%s' "${line:0:cols-1}" >&2
-    elif ((elapsed - last >= 20)); then
-      last=$elapsed
-      echo "  still at it after ${elapsed} s: $(_quietProgress "$log" | cut -c1-160)" >&2
+    else
+      last=$(stat -c %Y "$_quietStamp" 2>/dev/null || echo "$last")
+      if (($(date +%s) - last >= 20)); then
+        echo "  still at it after ${elapsed} s: $(_quietProgress "$log" | cut -c1-160)" >&2
+        touch "$_quietStamp" 2>/dev/null || true
+        last=$(date +%s)
+      fi
     fi
   done
 }
