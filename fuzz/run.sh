@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets into build/fuzz and runs them, two at a time:
 #   fuzz/run.sh [--seed N] SECONDS [TARGET...]   (targets: options quote_text ...)
+#   fuzz/run.sh --build-only
 # Each fuzz/fuzz_TARGET.cpp is a target.
 # Each target starts from its seeds in fuzz/corpus/<target>/, which stay as
 # they are. Without --seed libFuzzer picks a random seed, and the inputs it
@@ -23,6 +24,16 @@ cd "$root"
 . scripts/llvm.sh
 ensurePackages "clang-$LLVM_VERSION" "libclang-rt-$LLVM_VERSION-dev" cmake make
 
+build=build/fuzz
+buildTargets() {
+  cmakeBuild "$build" -DCMAKE_CXX_COMPILER="clang++-$LLVM_VERSION" -DCMAKE_BUILD_TYPE=Debug \
+    -DBRIMFOLD_FUZZ=ON -DBUILD_TESTING=OFF -- --target fuzz_targets
+}
+if [[ ${1:-} == --build-only ]]; then
+  buildTargets
+  exit
+fi
+
 usage="usage: fuzz/run.sh [--seed N] SECONDS [TARGET...]"
 seed=""
 if [[ ${1:-} == --seed ]]; then
@@ -39,9 +50,7 @@ for f in fuzz/fuzz_*.cpp; do
 done
 targets=("${@:-${all[@]}}")
 
-build=build/fuzz
-cmakeBuild "$build" -DCMAKE_CXX_COMPILER="clang++-$LLVM_VERSION" -DCMAKE_BUILD_TYPE=Debug \
-  -DBRIMFOLD_FUZZ=ON -DBUILD_TESTING=OFF -- --target fuzz_targets
+buildTargets
 
 mkdir -p "$build/artifacts" "$build/logs"
 if [[ -n $seed ]]; then
