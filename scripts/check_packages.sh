@@ -257,7 +257,7 @@ lintianClean "${deb[0]}" "$arm/lintian.log"
 zip=(build/win/brimfold-*-win64.zip)
 ((${#zip[@]} == 1)) || fail "expected one .zip, found ${zip[*]}"
 names=$(cmake -E tar tf "${zip[0]}" | grep -v '/$' | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
-[[ $names == "LICENSE README.md brimfold.exe " ]] || fail "${zip[0]} holds: $names"
+[[ $names == "LICENSE README.ja.md README.md brimfold.exe " ]] || fail "${zip[0]} holds: $names"
 echo "packages checked: $((SECONDS)) s"
 
 # The second build, and the comparison.
