@@ -256,7 +256,7 @@ lintianClean "${deb[0]}" "$arm/lintian.log"
 # The Windows .zip: the program, README and LICENSE side by side.
 zip=(build/win/brimfold-*-win64.zip)
 ((${#zip[@]} == 1)) || fail "expected one .zip, found ${zip[*]}"
-names=$(cmake -E tar tf "${zip[0]}" | grep -v '/$' | sed 's|^[^/]*/||' | sort | tr '\n' ' ')
+names=$(cmake -E tar tf "${zip[0]}" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort | tr '\n' ' ')
 [[ $names == "LICENSE README.ja.md README.md brimfold.exe " ]] || fail "${zip[0]} holds: $names"
 echo "packages checked: $((SECONDS)) s"
 
