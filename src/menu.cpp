@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console.h"
 #include "exit_status.h"
 #include "file_generator.h"
 #include "platform.h"
@@ -28,7 +29,7 @@ int unitExponent(const std::string& unit) {
 void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
   // One line of source per line on the screen.
   // clang-format off
-  platform::writeStdout(
+  printNow(
       "\n\n----------------------------------------\n"
       "1) 作成先    : " + dir + "\n"
       "2) 作成サイズ: " + addComma(size) + "\n"
@@ -42,12 +43,12 @@ void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
 
 // The size dialogue; false when the input ended.
 bool askSize(LineReader* reader, std::int64_t* size) {
-  platform::writeStdout("容量単位を入力してください [B/KB/MB/GB/TB]:");
+  printNow("容量単位を入力してください [B/KB/MB/GB/TB]:");
   std::string unit;
   if (!readLine(reader, &unit)) return false;
   if (unit.empty()) return true;
   const int exp = unitExponent(unit);
-  platform::writeStdout("サイズを入力してください:");
+  printNow("サイズを入力してください:");
   std::string typed;
   if (!readLine(reader, &typed)) return false;
   const std::int64_t s = parseMenuNumber(typed);
@@ -56,13 +57,12 @@ bool askSize(LineReader* reader, std::int64_t* size) {
   std::int64_t product;
   const std::string shown = addComma(s) + " x 1024^" + std::to_string(exp);
   if (__builtin_mul_overflow(s, coe, &product)) {
-    platform::writeStdout(shown + " は範囲外です");
-    writeRecord("Errer: size out of range: " + std::to_string(s) + " x 1024^" +
-                std::to_string(exp));
+    printNow(shown + " は範囲外です");
+    logFailure("size out of range: " + std::to_string(s) + " x 1024^" + std::to_string(exp));
     return true;
   }
   *size = product;
-  platform::writeStdout(shown + " = " + addComma(*size));
+  printNow(shown + " = " + addComma(*size));
   return true;
 }
 
@@ -165,13 +165,13 @@ int runMenuFrom(LineReader* reader, std::string dir, std::int64_t size, std::int
     writeRecord("Menu Answer = " + answer);
     std::string typed;
     if (answer == "1") {
-      platform::writeStdout("作成先ディレクトリのパスを入力してください:");
+      printNow("作成先ディレクトリのパスを入力してください:");
       if (!readLine(reader, &typed)) return kExitFailed;
       if (!typed.empty()) dir = cleanDir(typed);
     } else if (answer == "2") {
       if (!askSize(reader, &size)) return kExitFailed;
     } else if (answer == "3") {
-      platform::writeStdout("作成個数を入力してください:");
+      printNow("作成個数を入力してください:");
       if (!readLine(reader, &typed)) return kExitFailed;
       if (!typed.empty()) num = parseMenuNumber(typed);
     } else if (answer == "0") {
@@ -179,11 +179,11 @@ int runMenuFrom(LineReader* reader, std::string dir, std::int64_t size, std::int
     } else if (answer == "q") {
       return kExitFailed;
     } else if (answer == "d") {
-      platform::writeStdout("Debug:");
+      printNow("Debug:");
       if (!readLine(reader, &typed)) return kExitFailed;
-      platform::writeStdout(typed + "\n");
+      printNow(typed + "\n");
     } else {
-      platform::writeStdout(answer + "\n対応する数字を入力して下さい\n");
+      printNow(answer + "\n対応する数字を入力して下さい\n");
       platform::sleepMillis(100);
     }
   }
