@@ -38,7 +38,10 @@ void writeStream(bool (*write)(std::string_view, std::string*), bool* failed,
 
 void startConsole() {
   immediate = platform::stdoutIsTerminal();
+  pending.clear();
   lastFlush = 0;
+  stdoutFailed = false;
+  stderrFailed = false;
 }
 
 void onConsoleFailure(void (*report)(std::string_view failure)) { reportFailure = report; }

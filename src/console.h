@@ -6,15 +6,16 @@
 #include <cstdint>
 #include <string_view>
 
-// Looks once at where standard output goes: on a terminal print writes at
-// once, anywhere else it gathers. Run at start-up (and by tests after they
-// change what the platform says).
+// Starts the run's console: looks once at where standard output goes (on a
+// terminal print writes at once, anywhere else it gathers) and forgets
+// earlier failures. Run at start-up, and by tests after they change what the
+// platform says.
 void startConsole();
 
 // Sets who hears of a stream that cannot be written: report is called with
 // "write standard output: <system message>" (or "standard error") at the
-// first failed write of each stream, once per stream for the whole process.
-// The write itself is dropped and the program goes on.
+// first failed write of each stream, once per stream in a run. The write
+// itself is dropped and the program goes on.
 void onConsoleFailure(void (*report)(std::string_view failure));
 
 // Text for standard output. On a terminal it goes out at once: someone may be
