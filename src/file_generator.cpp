@@ -1,6 +1,7 @@
 #include "file_generator.h"
 
 #include <string_view>
+#include <utility>
 
 #include "console.h"
 #include "platform.h"
@@ -38,36 +39,62 @@ void reportFailure(std::string_view line, const std::string& err) {
   logFailure(err);
 }
 
-// What every file of one call shares: the blocks, their buffers and the
-// texts of the progress line.
+// Appends "sample_" and number zero-padded to width digits.
+void appendSampleFileName(std::string* out, std::int64_t number, std::size_t width) {
+  char digits[48];  // the widest number and the widest padding
+  char* end = putPadded(digits, number, static_cast<int>(width));
+  *out += "sample_";
+  out->append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// What every file of one call shares: the folder, the blocks, their buffers
+// and the texts of the progress line.
 struct Plan {
-  std::int64_t cnt;       // whole blocks per file
-  std::int64_t sizeFrac;  // bytes in the last, partial block
+  std::string dir;            // cleaned; "" for the working directory
+  std::size_t width = 0;      // digits of a file's number
+  std::int64_t cnt = 0;       // whole blocks per file
+  std::int64_t sizeFrac = 0;  // bytes in the last, partial block
   platform::DataBuffer bsPar;
   platform::DataBuffer bsFrac;
-  std::string sizeCommma;    // the file size, grouped
-  std::string progressText;  // one print of the progress line, reused
+  std::string sizeCommma;  // the file size, grouped
+  // Reused from file to file: with many small files, building these anew
+  // each time is a good part of the program's own work.
+  std::string fileName;
+  std::string filePath;
+  std::string scratch;  // one record or print of the progress line
 };
 
 // Fills and writes one block of n bytes; on a failed write ends the progress
 // line and reports the failure.
 bool writeBlock(Plan* plan, const platform::FileHandle& file, std::uint8_t* buf, std::int64_t n,
                 const ProgressLine& progress) {
-  printProgress(&plan->progressText, progress, " *", n);
+  printProgress(&plan->scratch, progress, " *", n);
   fillRandom(buf, static_cast<std::size_t>(n));
-  printProgress(&plan->progressText, progress, " /", n);
+  printProgress(&plan->scratch, progress, " /", n);
   std::string err;
   if (n > 0 && !platform::writeFile(file, buf, static_cast<std::size_t>(n), &err)) {
     reportFailure("\n'" + file.path + "' への書き込みに失敗しました\n", err);
     return false;
   }
-  printProgress(&plan->progressText, progress, progress.lastBlock ? "  \n" : "  ");
+  printProgress(&plan->scratch, progress, progress.lastBlock ? "  \n" : "  ");
   return true;
 }
 
-// Creates, fills, writes and closes one file, with its progress line;
-// false (reported) when it could not be created or written in full.
-bool writeOneFile(Plan* plan, const std::string& fileName, const std::string& filePath) {
+// Records the path of file number i, then creates, fills, writes and
+// closes it, with its progress line; false (reported) when it could not be
+// created or written in full.
+bool writeOneFile(Plan* plan, std::int64_t i) {
+  std::string& fileName = plan->fileName;
+  std::string& filePath = plan->filePath;
+  fileName.clear();
+  appendSampleFileName(&fileName, i, plan->width);
+  // An empty directory means the working directory, not the root.
+  filePath = plan->dir;
+  if (!filePath.empty()) filePath += '/';
+  filePath += fileName;
+  plan->scratch = "FilePath: ";
+  plan->scratch += filePath;
+  writeRecord(plan->scratch);
   std::string err;
   platform::FileHandle file = platform::createFile(filePath, 0666, &err);
   if (!file.valid()) {
@@ -75,7 +102,7 @@ bool writeOneFile(Plan* plan, const std::string& fileName, const std::string& fi
     return false;
   }
   ProgressLine progress{fileName, "0", plan->sizeCommma};
-  printProgress(&plan->progressText, progress, " *");
+  printProgress(&plan->scratch, progress, " *");
   for (std::int64_t j = 1; j <= plan->cnt; ++j) {
     progress.shown = addComma(j * sizePar);
     // A failure is reported already; the file closes as it goes out of scope.
@@ -89,14 +116,6 @@ bool writeOneFile(Plan* plan, const std::string& fileName, const std::string& fi
     return false;
   }
   return true;
-}
-
-// Appends "sample_" and number zero-padded to width digits.
-void appendSampleFileName(std::string* out, std::int64_t number, std::size_t width) {
-  char digits[48];  // the widest number and the widest padding
-  char* end = putPadded(digits, number, static_cast<int>(width));
-  *out += "sample_";
-  out->append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // Holds the folder for this call, so that no other run of the program
@@ -114,6 +133,25 @@ platform::FileHandle lockTheFolder(const std::string& cleanedDir) {
   platform::lockFolder(folder, true, &lock);
   writeRecord("Wait: the other run has ended");
   return lock;
+}
+
+// The blocks and names for files of size bytes, with their records.
+Plan planFiles(std::string cleanedDir, std::int64_t size, std::int64_t num) {
+  const BlockLayout layout = blockLayout(size);
+  Plan plan;
+  plan.dir = std::move(cleanedDir);
+  plan.width = std::to_string(num).size();
+  plan.cnt = layout.cnt;
+  plan.sizeFrac = layout.sizeFrac;
+  // Untouched until the first fill, so small files never fault the pages in.
+  plan.bsPar = platform::allocateDataBuffer(sizePar);
+  writeRecord(std::to_string(sizePar) + " " + std::to_string(plan.cnt));
+  plan.bsFrac = platform::allocateDataBuffer(plan.sizeFrac);
+  writeRecord(std::to_string(plan.sizeFrac));
+  const std::string fileNameFormat = "sample_%0" + std::to_string(plan.width) + "d";
+  writeRecord("sample_ " + std::to_string(plan.width) + " " + fileNameFormat);
+  plan.sizeCommma = addComma(size);
+  return plan;
 }
 
 }  // namespace
@@ -137,45 +175,18 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
     logFailure("size must be 0 or more: " + std::to_string(size));
     return false;
   }
-  const std::string cleanedDir = cleanDir(dir);
   seedRandom(static_cast<std::uint64_t>(platform::nanosSinceEpoch()));
-
-  const BlockLayout layout = blockLayout(size);
-  // Untouched until the first fill, so small files never fault the pages in.
-  Plan plan{layout.cnt, layout.sizeFrac, platform::allocateDataBuffer(sizePar),
-            nullptr,    addComma(size),  {}};
-  writeRecord(std::to_string(sizePar) + " " + std::to_string(plan.cnt));
-  plan.bsFrac = platform::allocateDataBuffer(plan.sizeFrac);
-  writeRecord(std::to_string(plan.sizeFrac));
-  const std::size_t len = std::to_string(num).size();
-  const std::string fileNameFormat = "sample_%0" + std::to_string(len) + "d";
-  writeRecord("sample_ " + std::to_string(len) + " " + fileNameFormat);
-
-  const platform::FileHandle lock = lockTheFolder(cleanedDir);
+  Plan plan = planFiles(cleanDir(dir), size, num);
+  const platform::FileHandle lock = lockTheFolder(plan.dir);
   print(
       "Note: 末尾が'*'の時はランダムデータを作成しています。"
       "末尾が'/'の時はデータをファイルに書き込んでいます\n");
-
   bool allWritten = true;
-  // Reused from file to file: with many small files, building these anew
-  // each time is a good part of the program's own work.
-  std::string fileName;
-  std::string filePath;
-  std::string message;
   // Counted unsigned: with num the largest 64-bit value, a signed i would
   // overflow on the step past it.
   const std::uint64_t count = num > 0 ? static_cast<std::uint64_t>(num) : 0;
   for (std::uint64_t i = 1; i <= count; ++i) {
-    fileName.clear();
-    appendSampleFileName(&fileName, static_cast<std::int64_t>(i), len);
-    // An empty directory means the working directory, not the root.
-    filePath = cleanedDir;
-    if (!filePath.empty()) filePath += '/';
-    filePath += fileName;
-    message = "FilePath: ";
-    message += filePath;
-    writeRecord(message);
-    if (!writeOneFile(&plan, fileName, filePath)) allWritten = false;
+    if (!writeOneFile(&plan, static_cast<std::int64_t>(i))) allWritten = false;
   }
   flushConsole();
   return allWritten;
