@@ -3,8 +3,8 @@
 // console and in a record, and the run goes on with the next file.
 #include <gtest/gtest.h>
 
-#include "file_generator.h"
 #include "fake_platform.h"
+#include "file_generator.h"
 #include "program_output.h"
 
 namespace {
