@@ -168,6 +168,7 @@ DWORD writeStream(DWORD which, std::string_view text) {
     p += written;
     left -= written;
   }
+  return NO_ERROR;
 }
 
 // Console input arrives a line of UTF-16 at a time; what the caller has not
