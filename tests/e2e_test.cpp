@@ -1,6 +1,8 @@
 // Runs the built program in a temporary directory with a temporary HOME and
 // compares exact console bytes, log records, files and exit statuses.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 
 #include <functional>
@@ -1167,14 +1169,45 @@ bool hasRunOfZeros(const std::string& bytes) {
   return bytes.find(std::string(64, '\0')) != std::string::npos;
 }
 
+// Writes into the files of dir, as inotify reports each once it is done.
+struct WriteWatch {
+  int fd = inotify_init1(IN_CLOEXEC);
+  explicit WriteWatch(const path& dir) { inotify_add_watch(fd, dir.c_str(), IN_MODIFY); }
+  ~WriteWatch() { close(fd); }
+  WriteWatch(const WriteWatch&) = delete;
+  WriteWatch& operator=(const WriteWatch&) = delete;
+
+  // Waits until a write has made file in dir size bytes long; false after a
+  // minute without one, so that a run that never gets there fails the test
+  // instead of hanging it.
+  bool waitForSize(const path& dir, const std::string& file, std::uintmax_t size) const {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, 60000) <= 0) return false;
+      const ssize_t n = read(fd, buf, sizeof buf);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+        std::error_code ec;
+        if (event->len > 0 && file == event->name &&
+            testutil::fs::file_size(dir / file, ec) == size) {
+          return true;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+};
+
 // The first run is held once its first block is written: its standard
 // output is a pipe of one page that nobody reads until the second run has
 // said it waits, filled beforehand to leave room for exactly what the run
 // prints up to there. The second run into the same folder (with another
-// HOME) must wait for the lock the first holds for its whole call, and so
-// neither empties nor writes any file until the first has ended; then it
-// writes its own. Without the lock, the second would empty sample_1 under
-// the first, which would go on at its own offset and leave a hole.
+// HOME) starts only then, must wait for the lock the first holds for its
+// whole call, and so neither empties nor writes any file until the first
+// has ended; then it writes its own. Without the lock, the second would
+// empty sample_1 under the first, which would go on at its own offset and
+// leave a hole.
 TEST_F(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
   SKIP_UNDER_QEMU();
   const path home2 = tmp.path / "home2";
@@ -1193,9 +1226,12 @@ TEST_F(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
   const std::string filler(4096 - printed.size(), '-');
   ASSERT_EQ(write(out1[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
 
+  const WriteWatch writes(work);
   const pid_t first =
       startProgram({"-d", work.string(), "-n", "2", "-s", "20000000"}, home, work, out1[1]);
   close(out1[1]);
+  const bool held = writes.waitForSize(work, "sample_1", 10485760);
+  EXPECT_TRUE(held) << "the first run never wrote its first block";
   const pid_t second =
       startProgram({"-d", work.string(), "-n", "1", "-s", "1000"}, home2, work, out2[1]);
   close(out2[1]);
@@ -1204,6 +1240,10 @@ TEST_F(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
   std::string got2 = readUntil(out2[0], waiting);
   const bool waited = got2.find(waiting) != std::string::npos;
   EXPECT_TRUE(waited) << got2;
+  // Both runs are held now: the first in its print, the second at the lock.
+  if (held && waited) {
+    EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 10485760u);
+  }
 
   const std::string got1 = readUntil(out1[0]);
   got2 += readUntil(out2[0]);
