@@ -84,25 +84,26 @@ DataBuffer allocateDataBuffer(std::size_t n) {
 
 namespace {
 
-bool writeStream(const char* name, bool fail, std::string* to, std::string_view text,
-                 std::string* err) {
+// One console write: tag names it in the list of calls, name in the error.
+bool writeStream(const char* tag, const char* name, bool fail, std::string* to,
+                 std::string_view text, std::string* err) {
   if (fail) {
     *err = std::string("write ") + name + ": no space left on device";
     return false;
   }
   *to += text;
-  state().calls.push_back((to == &state().out ? "out:" : "err:") + std::string(text));
+  state().calls.push_back(tag + std::string(text));
   return true;
 }
 
 }  // namespace
 
 bool writeStdout(std::string_view text, std::string* err) {
-  return writeStream("standard output", state().failStdout, &state().out, text, err);
+  return writeStream("out:", "standard output", state().failStdout, &state().out, text, err);
 }
 
 bool writeStderr(std::string_view text, std::string* err) {
-  return writeStream("standard error", state().failStderr, &state().err, text, err);
+  return writeStream("err:", "standard error", state().failStderr, &state().err, text, err);
 }
 
 bool stdoutIsTerminal() { return state().terminal; }
