@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   const auto print = [&](const std::string& name, const char* tail) {
     line.assign("\r").append(name).append(": ").append(sizeText).append(" / ");
     line.append(sizeText).append(tail);
-    platform::writeStdout(line);
+    platform::writeStdout(line, &err);
   };
 
   for (std::int64_t i = 1; i <= num; ++i) {

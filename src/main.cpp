@@ -1,9 +1,11 @@
 // brimfold: fills a directory with files of pseudo-random bytes.
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.h"
+#include "console.h"
 #include "exit_status.h"
 #include "file_generator.h"
 #include "menu.h"
@@ -15,6 +17,10 @@ namespace {
 
 int run(int argc, char** argv) {
   const std::vector<std::string> args = platform::commandLineArgs(argc, argv);
+  // A console that cannot be written never stops the run, but the log says
+  // so, from the first line printed on.
+  startConsole();
+  onConsoleFailure([](std::string_view failure) { logFailure(failure); });
   initLogger("brimfold_last.log");
 
   Settings defaults;
@@ -24,11 +30,11 @@ int run(int argc, char** argv) {
   const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
   const ParseResult parsed = parseOptions(words, defaults);
   if (parsed.outcome == ParseOutcome::kHelp) {
-    platform::writeStderr(helpText(programName, defaults));
+    printStderr(helpText(programName, defaults));
     return kExitOk;
   }
   if (parsed.outcome == ParseOutcome::kError) {
-    platform::writeStderr(parsed.error + "\n" + helpText(programName, defaults));
+    printStderr(parsed.error + "\n" + helpText(programName, defaults));
     return kExitUsage;
   }
 
@@ -48,13 +54,11 @@ int main(int argc, char** argv) {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
     // Whatever held the memory is released by now; the texts are short.
-    platform::writeStderr("メモリが不足しています\n");
-    if (!recordsGoToStandardError()) {
-      try {
-        writeRecord("Errer: out of memory");
-      } catch (const std::bad_alloc&) {
-        // Nothing more can be told.
-      }
+    try {
+      printStderr("メモリが不足しています\n");
+      if (!recordsGoToStandardError()) logFailure("out of memory");
+    } catch (const std::bad_alloc&) {
+      // Nothing more can be told.
     }
     return kExitFailed;
   }

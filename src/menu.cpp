@@ -1,5 +1,6 @@
 #include "menu.h"
 
+#include "console.h"
 #include "digits.h"
 #include "exit_status.h"
 #include "file_generator.h"
@@ -25,7 +26,7 @@ int unitExponent(const std::string& unit) {
 void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
   // One line of source per line on the screen.
   // clang-format off
-  platform::writeStdout(
+  printNow(
       "\n\n----------------------------------------\n"
       "1) 作成先    : " + dir + "\n"
       "2) 作成サイズ: " + addComma(size) + "\n"
@@ -39,7 +40,7 @@ void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
 
 // Shows the prompt and reads the answer; false when the input ended.
 bool ask(LineReader* reader, std::string_view prompt, std::string* answer) {
-  platform::writeStdout(prompt);
+  printNow(prompt);
   return readLine(reader, answer);
 }
 
@@ -57,13 +58,12 @@ bool askSize(LineReader* reader, std::int64_t* size) {
   std::int64_t product;
   const std::string shown = addComma(s) + " x 1024^" + std::to_string(exp);
   if (__builtin_mul_overflow(s, coe, &product)) {
-    platform::writeStdout(shown + " は範囲外です");
-    writeRecord("Errer: size out of range: " + std::to_string(s) + " x 1024^" +
-                std::to_string(exp));
+    printNow(shown + " は範囲外です");
+    logFailure("size out of range: " + std::to_string(s) + " x 1024^" + std::to_string(exp));
     return true;
   }
   *size = product;
-  platform::writeStdout(shown + " = " + addComma(*size));
+  printNow(shown + " = " + addComma(*size));
   return true;
 }
 
@@ -109,9 +109,9 @@ int runMenuFrom(LineReader* reader, std::string dir, std::int64_t size, std::int
       return kExitFailed;
     } else if (answer == "d") {
       if (!ask(reader, "Debug:", &typed)) return kExitFailed;
-      platform::writeStdout(typed + "\n");
+      printNow(typed + "\n");
     } else {
-      platform::writeStdout(answer + "\n対応する数字を入力して下さい\n");
+      printNow(answer + "\n対応する数字を入力して下さい\n");
       platform::sleepMillis(100);
     }
   }

@@ -81,6 +81,22 @@ FileHandle openLogFile(const std::string& path, std::string* err);
 // "write <path>: <system message>".
 bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err);
 
+enum class FolderLock {
+  kTaken,        // held until the handle is closed
+  kBusy,         // another process holds it (only when not asked to wait)
+  kUnavailable,  // no folder to open, or no such locks on its file system
+};
+
+// Takes an exclusive advisory lock on the folder dir (on Linux an flock of
+// the open directory), so that two runs never write the same files at once.
+// With wait false it returns kBusy at once when another process holds it;
+// with wait true it waits for it. The lock lasts until *lock is closed or
+// goes out of scope. kUnavailable when the folder cannot be opened or its
+// file system has no such locks; callers then go on without. On Windows,
+// where sample files are opened without write sharing instead, it takes
+// nothing and returns kTaken.
+FolderLock lockFolder(const std::string& dir, bool wait, FileHandle* lock);
+
 // Closes the file. On failure returns false and fills err with
 // "close <path>: <system message>". The handle is invalid afterwards either
 // way.
@@ -128,10 +144,12 @@ DataBuffer allocateDataBuffer(std::size_t n);
 void prepareStandardStreams();
 
 // Unbuffered console writes: each call is one write of the whole text when
-// the system allows, waiting while a pipe is full. Failures (a closed or
-// vanished console) are dropped.
-void writeStdout(std::string_view text);
-void writeStderr(std::string_view text);
+// the system allows, waiting while a pipe is full. A console that cannot be
+// written (full, gone) never stops the process: the call returns false and
+// fills err with "write standard output: <system message>" (or "standard
+// error"), and the caller goes on.
+bool writeStdout(std::string_view text, std::string* err);
+bool writeStderr(std::string_view text, std::string* err);
 
 // True when standard output is a terminal (a console on Windows), where
 // someone may be watching each rewrite of a line.

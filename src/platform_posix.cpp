@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -57,6 +58,12 @@ int writeAll(int fd, const void* data, std::size_t n) {
     n -= static_cast<std::size_t>(written);
   }
   return 0;
+}
+
+bool writeStream(int fd, const char* name, std::string_view text, std::string* err) {
+  const int failure = writeAll(fd, text.data(), text.size());
+  if (failure != 0) *err = std::string("write ") + name + ": " + systemMessage(failure);
+  return failure == 0;
 }
 
 // A C path cannot hold a NUL byte: the system would take the text before it
@@ -199,6 +206,24 @@ bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::str
   return true;
 }
 
+FolderLock lockFolder(const std::string& dir, bool wait, FileHandle* lock) {
+  const int fd = openRetrying(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return FolderLock::kUnavailable;
+  FileHandle held(fd, dir);
+  int result;
+  do {
+    result = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    // Anything else (EOPNOTSUPP, ENOLCK, EINVAL, ...) means this file system
+    // cannot lock; the run goes on as it would without.
+    const bool busy = errno == EWOULDBLOCK;
+    return busy ? FolderLock::kBusy : FolderLock::kUnavailable;
+  }
+  *lock = std::move(held);
+  return FolderLock::kTaken;
+}
+
 bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;
   const int fd = static_cast<int>(file->native);
@@ -244,9 +269,13 @@ void prepareStandardStreams() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
-void writeStdout(std::string_view text) { writeAll(STDOUT_FILENO, text.data(), text.size()); }
+bool writeStdout(std::string_view text, std::string* err) {
+  return writeStream(STDOUT_FILENO, "standard output", text, err);
+}
 
-void writeStderr(std::string_view text) { writeAll(STDERR_FILENO, text.data(), text.size()); }
+bool writeStderr(std::string_view text, std::string* err) {
+  return writeStream(STDERR_FILENO, "standard error", text, err);
+}
 
 bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 

@@ -186,10 +186,12 @@ bool isConsole(HANDLE h) {
 
 // Redirected output goes out as the UTF-8 bytes it is; a console gets UTF-16
 // so that Japanese shows right whatever code page the console is set to.
-void writeStream(DWORD which, std::string_view text) {
-  if (text.empty()) return;
+// Returns NO_ERROR, or the code of the failure. A missing handle takes the
+// text as the null device would.
+DWORD writeStream(DWORD which, std::string_view text) {
+  if (text.empty()) return NO_ERROR;
   HANDLE h = GetStdHandle(which);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) return;
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return NO_ERROR;
   if (isConsole(h)) {
     // For display only: bytes that are not WTF-8 show as U+FFFD.
     const std::u16string wide = wtf8ToUtf16Lossy(text);
@@ -199,15 +201,15 @@ void writeStream(DWORD which, std::string_view text) {
     while (pos < units.size()) {
       const std::size_t len = consolePieceLength(units.substr(pos), kPiece);
       DWORD written = 0;
-      if (!WriteConsoleW(h, units.data() + pos, static_cast<DWORD>(len), &written, nullptr) ||
-          written == 0) {
-        return;
+      if (!WriteConsoleW(h, units.data() + pos, static_cast<DWORD>(len), &written, nullptr)) {
+        return GetLastError();
       }
+      if (written == 0) return ERROR_WRITE_FAULT;
       pos += written;
     }
-    return;
+    return NO_ERROR;
   }
-  writeAll(h, text.data(), text.size());
+  return writeAll(h, text.data(), text.size());
 }
 
 // Console input arrives a line of UTF-16 at a time; what the caller has not
@@ -399,6 +401,8 @@ bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::str
   return true;
 }
 
+FolderLock lockFolder(const std::string&, bool, FileHandle*) { return FolderLock::kTaken; }
+
 bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;
   const bool ok = CloseHandle(toHandle(file->native)) != 0;
@@ -432,11 +436,19 @@ void prepareStandardStreams() {
   }
 }
 
-void writeStdout(std::string_view text) { writeStream(STD_OUTPUT_HANDLE, text); }
+bool writeStdout(std::string_view text, std::string* err) {
+  const DWORD code = writeStream(STD_OUTPUT_HANDLE, text);
+  if (code != NO_ERROR) *err = "write standard output: " + systemMessage(code);
+  return code == NO_ERROR;
+}
 
 bool stdoutIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
-void writeStderr(std::string_view text) { writeStream(STD_ERROR_HANDLE, text); }
+bool writeStderr(std::string_view text, std::string* err) {
+  const DWORD code = writeStream(STD_ERROR_HANDLE, text);
+  if (code != NO_ERROR) *err = "write standard error: " + systemMessage(code);
+  return code == NO_ERROR;
+}
 
 std::ptrdiff_t readStdin(char* buf, std::size_t n) {
   if (n == 0) return 0;

@@ -1,8 +1,8 @@
 #include "run_log.h"
 
-#include <algorithm>
 #include <utility>
 
+#include "console.h"
 #include "platform.h"
 #include "text.h"
 
@@ -17,34 +17,30 @@ std::string_view shortFileName(std::string_view path) {
 }
 
 // There is a record per file, and with small files snprintf and the pieces
-// of text it left to join took longer than making the file's data.
-// The date and time up to the second change once a second, so their text
-// is kept for the records that follow within it.
+// of text it left to join took longer than making the file's data: the
+// header is put together in place, and a field that fits its width (as the
+// fields of any real date do) is written digit by digit.
 void appendRecordHeader(std::string& out, int year, int month, int day, int hour, int minute,
                         int second, int microsecond, std::string_view file, unsigned line) {
-  static int keptFor[6] = {-1, -1, -1, -1, -1, -1};
-  static char kept[80];  // six fields of at most 11 characters and their separators
-  static std::size_t keptSize = 0;
-  const int now[6] = {year, month, day, hour, minute, second};
-  if (!std::equal(now, now + 6, keptFor)) {
-    char* p = kept;
-    const auto field = [&p](int value, int width, char separator) {
+  char stamp[96];  // seven fields of at most 11 characters, their separators
+  char* p = stamp;
+  const auto field = [&p](long long value, int width, char separator) {
+    static constexpr long long kLimit[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (value >= 0 && value < kLimit[width]) {
+      for (int i = width - 1; i >= 0; --i, value /= 10) p[i] = static_cast<char>('0' + value % 10);
+      p += width;
+    } else {
       p = putPadded(p, value, width);
-      *p++ = separator;
-    };
-    field(year, 4, '/');
-    field(month, 2, '/');
-    field(day, 2, ' ');
-    field(hour, 2, ':');
-    field(minute, 2, ':');
-    field(second, 2, '.');
-    keptSize = static_cast<std::size_t>(p - kept);
-    std::copy(now, now + 6, keptFor);
-  }
-  out.append(kept, keptSize);
-  char stamp[32];
-  char* p = putPadded(stamp, microsecond, 6);
-  *p++ = ' ';
+    }
+    *p++ = separator;
+  };
+  field(year, 4, '/');
+  field(month, 2, '/');
+  field(day, 2, ' ');
+  field(hour, 2, ':');
+  field(minute, 2, ':');
+  field(second, 2, '.');
+  field(microsecond, 6, ' ');
   out.append(stamp, p);
   out += shortFileName(file);
   p = stamp;
@@ -65,6 +61,10 @@ std::string recordHeader(int year, int month, int day, int hour, int minute, int
 }
 
 void writeRecord(std::string_view message, SourceLocation where) {
+  // Console text printed before the record goes first when both share
+  // standard error's file (2>&1); and a failure that the flush reports is a
+  // record of its own, made before this one takes the kept buffer.
+  if (!logFile.valid()) flushConsole();
   const platform::LocalTime t = platform::localTimeNow();
   static std::string record;  // kept, so that a record is no allocation
   record.clear();
@@ -76,8 +76,14 @@ void writeRecord(std::string_view message, SourceLocation where) {
     std::string ignored;
     platform::writeFile(logFile, record.data(), record.size(), &ignored);
   } else {
-    platform::writeStderr(record);
+    printStderr(record);
   }
+}
+
+void logFailure(std::string_view failure, SourceLocation where) {
+  std::string message = "Errer: ";
+  message += failure;
+  writeRecord(message, where);
 }
 
 bool recordsGoToStandardError() { return !logFile.valid(); }
@@ -85,7 +91,7 @@ bool recordsGoToStandardError() { return !logFile.valid(); }
 void initLogger(const std::string& logName) {
   std::string err;
   const std::string homeDir = platform::homeDir(&err);
-  if (!err.empty()) writeRecord("Errer: " + err);
+  if (!err.empty()) logFailure(err);
 
   // A status query that fails for another reason than absence (access denied)
   // leaves the directory alone; creating the file below reports the trouble.
@@ -100,11 +106,13 @@ void initLogger(const std::string& logName) {
   platform::FileHandle file = platform::openLogFile(logPath, &err);
   if (file.valid()) {
     logFile = std::move(file);
-    platform::writeStdout("LogPath: " + logPath + "\n");
+    // The record first, so that the log begins with it even when the line
+    // cannot be printed (and that failure is a record of its own).
     writeRecord("LogPath: " + logPath);
+    printNow("LogPath: " + logPath + "\n");
   } else {
-    writeRecord("Errer: " + err);
-    writeRecord("Errer: ログファイル" + logPath + "の作成に失敗しました。ログを画面出力します。");
+    logFailure(err);
+    logFailure("ログファイル" + logPath + "の作成に失敗しました。ログを画面出力します。");
   }
   writeRecord("End: func initLogger");
 }

@@ -35,6 +35,10 @@ void initLogger(const std::string& logName);
 // the caller's statement. A failed write is not reported.
 void writeRecord(std::string_view message, SourceLocation where = SourceLocation::current());
 
+// Writes the record of a failure: "Errer: " (the program's own spelling)
+// followed by failure, for instance "open <path>: <system message>".
+void logFailure(std::string_view failure, SourceLocation where = SourceLocation::current());
+
 // True while records go to standard error (before initLogger, or when the
 // log file could not be created).
 bool recordsGoToStandardError();

@@ -1,7 +1,9 @@
 // Runs the built program in a temporary directory with a temporary HOME and
 // compares exact console bytes, log records, files and exit statuses.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
 
@@ -1220,6 +1222,216 @@ TEST_F(E2E, NonBlockingStdoutLosesNothing) {
   std::string expected = logLine() + kNote;
   for (int i = 1; i <= 3000; ++i) expected += progress(testutil::sampleName(i, 4), "1");
   EXPECT_EQ(out, expected);
+}
+
+// ------------------------------------------------- a console that is lost
+
+// A console that cannot be written (/dev/full) never changes the run or its
+// exit status, but the log tells it once per stream; where the records go
+// to standard error and that is the stream lost, nothing can be told, and
+// the run still ends.
+TEST_F(E2E, ConsoleThatCannotBeWritten) {
+  SKIP_UNDER_QEMU();
+  const std::string lostOut = "Errer: write standard output: no space left on device";
+  const std::string lostErr = "Errer: write standard error: no space left on device";
+  struct Case {
+    const char* name;
+    const char* script;
+    bool noLog;  // .logs is a file: the records go to standard error
+    int status;
+    int files;                          // of 1,000 bytes each, that the run writes
+    std::vector<std::string> failures;  // the console's failure records
+  };
+  const Case kCases[] = {
+      {"batch, standard output full",
+       R"("$0" -d "$W" -n 2 -s 1000 >/dev/full)",
+       false,
+       0,
+       2,
+       {lostOut}},
+      {"menu, standard output full",
+       R"(printf '2\nB\n1000\n3\n2\n0\nq\n' | "$0" >/dev/full)",
+       false,
+       1,
+       2,
+       {lostOut}},
+      {"option error, standard error full", R"("$0" -x 2>/dev/full)", false, 2, 0, {lostErr}},
+      {"help, both full", R"("$0" -h >/dev/full 2>/dev/full)", false, 0, 0, {lostOut, lostErr}},
+      {"no log, standard output full",
+       R"("$0" -d "$W" -n 2 -s 1000 >/dev/full)",
+       true,
+       0,
+       2,
+       {lostOut}},
+      {"no log, both full",
+       R"(timeout 60 "$0" -d "$W" -n 2 -s 1000 >/dev/full 2>/dev/full)",
+       true,
+       0,
+       2,
+       {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testutil::fs::remove_all(home);
+    testutil::fs::remove_all(work);
+    testutil::fs::create_directories(home);
+    testutil::fs::create_directories(work);
+    if (c.noLog) testutil::writeFile(home / ".logs", "not a directory");
+    const RunResult r = runScript(c.script);
+    EXPECT_EQ(r.status, c.status);
+    const std::string records = c.noLog ? r.err : readFile(logPath());
+    EXPECT_EQ(recordsStartingWith(records, "Errer: write "), c.failures);
+    EXPECT_EQ(listDir(work).size(), static_cast<std::size_t>(c.files));
+    EXPECT_TRUE(allSizes(work, c.files, 1000, 1));
+  }
+}
+
+// ------------------------------------------------ two runs, one folder
+
+// Starts the program in work with HOME home and standard output on out (the
+// other streams on /dev/null); returns its process id.
+pid_t startProgram(const std::vector<std::string>& args, const path& home, const path& work,
+                   int out) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(out, 1);
+    dup2(null, 2);
+    if (chdir(work.c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(BRIMFOLD_BIN)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string homeVar = "HOME=" + home.string();
+    char* const envp[] = {const_cast<char*>(homeVar.c_str()), nullptr};
+    execve(BRIMFOLD_BIN, argv.data(), envp);
+    _exit(127);
+  }
+  return pid;
+}
+
+// Reads fd until what was read holds wanted, or to its end when wanted is
+// empty or never comes.
+std::string readUntil(int fd, const std::string& wanted = "") {
+  std::string got;
+  char buf[4096];
+  while (wanted.empty() || got.find(wanted) == std::string::npos) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n == 0 || (n < 0 && errno != EINTR)) break;
+    if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+int exitStatus(pid_t pid) {
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+// A file of random data holds 64 zero bytes in a row once in 2^512 tries; a
+// file emptied under its writer holds megabytes of them.
+bool hasRunOfZeros(const std::string& bytes) {
+  return bytes.find(std::string(64, '\0')) != std::string::npos;
+}
+
+// Writes into the files of dir, as inotify reports each once it is done.
+struct WriteWatch {
+  int fd = inotify_init1(IN_CLOEXEC);
+  explicit WriteWatch(const path& dir) { inotify_add_watch(fd, dir.c_str(), IN_MODIFY); }
+  ~WriteWatch() { close(fd); }
+  WriteWatch(const WriteWatch&) = delete;
+  WriteWatch& operator=(const WriteWatch&) = delete;
+
+  // Waits until a write has made file in dir size bytes long; false after a
+  // minute without one, so that a run that never gets there fails the test
+  // instead of hanging it.
+  bool waitForSize(const path& dir, const std::string& file, std::uintmax_t size) const {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, 60000) <= 0) return false;
+      const ssize_t n = read(fd, buf, sizeof buf);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+        std::error_code ec;
+        if (event->len > 0 && file == event->name &&
+            testutil::fs::file_size(dir / file, ec) == size) {
+          return true;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+};
+
+// The first run is held once its first block is written: its standard
+// output is a pipe of one page that nobody reads until the second run has
+// said it waits, filled beforehand to leave room for exactly what the run
+// prints up to there. The second run into the same folder (with another
+// HOME) starts only then, must wait for the lock the first holds for its
+// whole call, and so neither empties nor writes any file until the first
+// has ended; then it writes its own. Without the lock, the second would
+// empty sample_1 under the first, which would go on at its own offset and
+// leave a hole.
+TEST_F(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
+  SKIP_UNDER_QEMU();
+  const path home2 = tmp.path / "home2";
+  testutil::fs::create_directories(home2);
+  int out1[2];
+  int out2[2];
+  ASSERT_EQ(pipe2(out1, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(out2, O_CLOEXEC), 0);
+  ASSERT_EQ(fcntl(out1[1], F_SETPIPE_SZ, 4096), 4096);
+  const std::string total = "20,000,000";
+  const std::string head = "\rsample_1: 10,485,760 / " + total;
+  // Up to the write of the first block; the next print waits for room.
+  const std::string printed =
+      logLine() + kNote + "\rsample_1: 0 / " + total + " *" + head + " *" + head + " /";
+  ASSERT_LT(printed.size(), 4096u);
+  const std::string filler(4096 - printed.size(), '-');
+  ASSERT_EQ(write(out1[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
+
+  const WriteWatch writes(work);
+  const pid_t first =
+      startProgram({"-d", work.string(), "-n", "2", "-s", "20000000"}, home, work, out1[1]);
+  close(out1[1]);
+  const bool held = writes.waitForSize(work, "sample_1", 10485760);
+  EXPECT_TRUE(held) << "the first run never wrote its first block";
+  const pid_t second =
+      startProgram({"-d", work.string(), "-n", "1", "-s", "1000"}, home2, work, out2[1]);
+  close(out2[1]);
+  const std::string waiting =
+      "'" + work.string() + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
+  std::string got2 = readUntil(out2[0], waiting);
+  const bool waited = got2.find(waiting) != std::string::npos;
+  EXPECT_TRUE(waited) << got2;
+  // Both runs are held now: the first in its print, the second at the lock.
+  if (held && waited) {
+    EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 10485760u);
+  }
+
+  const std::string got1 = readUntil(out1[0]);
+  got2 += readUntil(out2[0]);
+  close(out1[0]);
+  close(out2[0]);
+  EXPECT_EQ(exitStatus(first), 0);
+  EXPECT_EQ(exitStatus(second), 0);
+  EXPECT_EQ(got1, filler + logLine() + kNote + progress("sample_1", total, {"10,485,760", total}) +
+                      progress("sample_2", total, {"10,485,760", total}));
+  EXPECT_EQ(got2, "LogPath: " + home2.string() + "/.logs/brimfold_last.log\n" + waiting + kNote +
+                      progress("sample_1", "1,000"));
+  EXPECT_EQ(startingWith(messagesOf(parseRecords(readFile(home2 / ".logs/brimfold_last.log"))),
+                         {"Wait: "}),
+            (std::vector<std::string>{"Wait: another run is writing into " + work.string(),
+                                      "Wait: the other run has ended"}));
+  // Each file as its last writer made it: whole, of its size, no hole.
+  const std::string sample1 = readFile(work / "sample_1");
+  const std::string sample2 = readFile(work / "sample_2");
+  EXPECT_EQ(sample1.size(), 1000u);
+  EXPECT_EQ(sample2.size(), 20000000u);
+  EXPECT_FALSE(hasRunOfZeros(sample1));
+  EXPECT_FALSE(hasRunOfZeros(sample2));
 }
 
 }  // namespace

@@ -71,8 +71,11 @@ bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::str
   const auto* bytes = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < n; ++i) state().byteSum += bytes[i];
   state().bytesWritten += static_cast<std::int64_t>(n);
+  state().calls.push_back("file:" + std::to_string(n));
   return true;
 }
+
+FolderLock lockFolder(const std::string&, bool, FileHandle*) { return FolderLock::kTaken; }
 
 bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;
@@ -88,9 +91,29 @@ DataBuffer allocateDataBuffer(std::size_t n) {
   return DataBuffer(static_cast<std::uint8_t*>(std::malloc(n > 0 ? n : 1)));
 }
 
-void writeStdout(std::string_view text) { state().out += text; }
+namespace {
 
-void writeStderr(std::string_view text) { state().err += text; }
+// One console write: tag names it in the list of calls, name in the error.
+bool writeStream(const char* tag, const char* name, bool fail, std::string* to,
+                 std::string_view text, std::string* err) {
+  if (fail) {
+    *err = std::string("write ") + name + ": no space left on device";
+    return false;
+  }
+  *to += text;
+  state().calls.push_back(tag + std::string(text));
+  return true;
+}
+
+}  // namespace
+
+bool writeStdout(std::string_view text, std::string* err) {
+  return writeStream("out:", "standard output", state().failStdout, &state().out, text, err);
+}
+
+bool writeStderr(std::string_view text, std::string* err) {
+  return writeStream("err:", "standard error", state().failStderr, &state().err, text, err);
+}
 
 bool stdoutIsTerminal() { return state().terminal; }
 
@@ -100,7 +123,7 @@ LocalTime localTimeNow() { return LocalTime{2024, 1, 2, 3, 4, 5, 6}; }
 
 std::int64_t nanosSinceEpoch() { return 1704164645000006000; }
 
-std::int64_t monotonicNanos() { return 1000; }
+std::int64_t monotonicNanos() { return state().monotonic; }
 
 void prepareStandardStreams() {}
 

@@ -1,23 +1,29 @@
 // An in-memory stand-in for the platform unit, linked in place of
 // platform_posix.cpp into the fuzz targets and into the tests of failures a
 // real system will not produce on demand: the console is two strings, files
-// are counted but never written, the clock stands still and sleeping takes
-// no time. Nothing a test or fuzz input makes the program do reaches the
+// are counted but never written, the clocks stand still unless a test moves
+// them, and sleeping takes no time. Nothing a test or fuzz input makes the program do reaches the
 // system.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fakeplatform {
 
 struct State {
-  std::string out;          // everything written to standard output
-  std::string err;          // everything written to standard error (the records)
-  bool failCreate = false;  // createFile fails
-  bool failWrite = false;   // writeFile fails
-  bool failClose = false;   // closeFile fails
-  bool terminal = false;    // standard output is a terminal
+  std::string out;                 // everything written to standard output
+  std::string err;                 // everything written to standard error (the records)
+  bool failCreate = false;         // createFile fails
+  bool failWrite = false;          // writeFile fails
+  bool failClose = false;          // closeFile fails
+  bool terminal = false;           // standard output is a terminal
+  bool failStdout = false;         // writes to standard output fail ("no space left on device")
+  bool failStderr = false;         // writes to standard error fail
+  std::int64_t monotonic = 1000;   // what monotonicNanos says; tests move it on
+  std::vector<std::string> calls;  // "out:TEXT", "err:TEXT", "file:N": each console write
+                                   // and file write, in order
   int filesCreated = 0;
   std::int64_t bytesWritten = 0;
   std::uint64_t byteSum = 0;  // of the bytes written, so that each one is read

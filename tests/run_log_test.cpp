@@ -19,7 +19,7 @@ TEST(RecordHeader, Layout) {
       {2026, 12, 15, 6, 20, 37, 814048, "src/run_log.cpp", 66,
        "2026/12/15 06:20:37.814048 run_log.cpp:66: "},
       // Within the same second, and then a change of a single field: the
-      // kept date and time text must follow each.
+      // header must follow each.
       {2026, 12, 15, 6, 20, 37, 1, "src/menu.cpp", 7, "2026/12/15 06:20:37.000001 menu.cpp:7: "},
       {2027, 12, 15, 6, 20, 37, 1, "src/menu.cpp", 7, "2027/12/15 06:20:37.000001 menu.cpp:7: "},
       {2027, 12, 15, 6, 20, 38, 1, "src/menu.cpp", 7, "2027/12/15 06:20:38.000001 menu.cpp:7: "},

@@ -1,0 +1,185 @@
+// The console's flush policy and its failure reports, over the in-memory
+// platform: which prints reach the system, in how many writes, and when.
+#include "console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "file_generator.h"
+#include "program_output.h"
+#include "run_log.h"
+
+namespace {
+
+using testutil::kNote;
+
+constexpr std::int64_t kMs = 1'000'000;
+
+// One thing done to the console: print, print before work on `bytes`
+// bytes, move the clock on by `bytes` nanoseconds, write to standard error
+// or flush.
+struct Step {
+  enum Kind { kPrint, kBeforeWork, kWait, kStderr, kFlush } kind;
+  std::string text;
+  std::int64_t bytes = 0;
+};
+
+Step printed(std::string text) { return {Step::kPrint, std::move(text)}; }
+Step beforeWork(std::string text, std::int64_t bytes) {
+  return {Step::kBeforeWork, std::move(text), bytes};
+}
+Step waitMs(std::int64_t ms) { return {Step::kWait, "", ms * kMs}; }
+Step onStderr(std::string text) { return {Step::kStderr, std::move(text)}; }
+Step flushed() { return {Step::kFlush, ""}; }
+
+void run(const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    switch (step.kind) {
+      case Step::kPrint: print(step.text); break;
+      case Step::kBeforeWork: printBeforeWork(step.text, step.bytes); break;
+      case Step::kWait: fakeplatform::state().monotonic += step.bytes; break;
+      case Step::kStderr: printStderr(step.text); break;
+      case Step::kFlush: flushConsole(); break;
+    }
+  }
+}
+
+TEST(Console, FlushPolicy) {
+  const std::string almost(65534, 'x');  // with a line end, one byte short of 64 KiB
+  struct Case {
+    const char* name;
+    bool terminal;
+    std::vector<Step> steps;
+    std::vector<std::string> writes;  // what reached the system, a write each
+  };
+  const Case kCases[] = {
+      {"a terminal gets every print at once",
+       true,
+       {printed("\ra: 0 *"), printed("\ra: 1 /"), printed("\ra: 1  \n")},
+       {"out:\ra: 0 *", "out:\ra: 1 /", "out:\ra: 1  \n"}},
+      {"elsewhere prints are gathered until a line end 50 ms after the last write",
+       false,
+       {printed("a\n"), waitMs(49), printed("b\n"), waitMs(1), printed("c"), printed("d\n"),
+        printed("e\n")},
+       {"out:a\nb\ncd\n"}},
+      {"the clock runs from the last write, not from the first print",
+       false,
+       {waitMs(50), printed("a\n"), waitMs(49), printed("b\n"), waitMs(1), printed("c\n")},
+       {"out:a\n", "out:b\nc\n"}},
+      {"64 KiB waiting go out at a line end",
+       false,
+       {printed(almost), printed("\n"), printed("\n"), printed("y\n")},
+       {"out:" + almost + "\n\n"}},
+      {"the announcement of a slow block goes out before the work",
+       false,
+       {printed("a"), beforeWork(" *", 1 << 20), beforeWork(" /", (1 << 20) - 1),
+        beforeWork(" /", 1 << 20)},
+       {"out:a *", "out: / /"}},
+      {"text for standard error comes after what was printed before it",
+       false,
+       {printed("a\n"), printed("b"), onStderr("record\n"), onStderr("more\n"), printed("c\n")},
+       {"out:a\nb", "err:record\n", "err:more\n"}},
+      {"a flush writes out the rest, and nothing when nothing waits",
+       false,
+       {flushed(), printed("a"), flushed(), flushed()},
+       {"out:a"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fakeplatform::reset();
+    fakeplatform::state().terminal = c.terminal;
+    startConsole();
+    run(c.steps);
+    EXPECT_EQ(fakeplatform::state().calls, c.writes);
+  }
+}
+
+// The generator's own use of the policy, over a file of one slow block:
+// each mark is on the console while the block is filled and written; the
+// line's end goes out at the end of the run.
+TEST(Console, GeneratorShowsSlowBlocksWhileTheyRun) {
+  fakeplatform::reset();
+  startConsole();
+  ASSERT_TRUE(brimfold("d", 1 << 20, 1));
+  const std::string head = "\rsample_1: 1,048,576 / 1,048,576";
+  // The records (on standard error here) flush the console too; leave them out.
+  std::vector<std::string> calls;
+  for (const std::string& call : fakeplatform::state().calls) {
+    if (call.rfind("err:", 0) != 0) calls.push_back(call);
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{
+                       "out:" + kNote,
+                       "out:\rsample_1: 0 / 1,048,576 *" + head + " *",
+                       "out:" + head + " /",
+                       "file:1048576",
+                       "out:" + head + "  \n",
+                   }));
+}
+
+std::vector<std::string> reports;
+void keep(std::string_view failure) { reports.emplace_back(failure); }
+
+// A stream that cannot be written is reported at its first failed write
+// only; the writes go on being tried, and the other stream has its own
+// report.
+TEST(Console, EachStreamThatFailsIsReportedOnce) {
+  fakeplatform::reset();
+  reports.clear();
+  startConsole();
+  onConsoleFailure(keep);
+  fakeplatform::state().failStdout = true;
+  printNow("a\n");
+  printNow("b\n");
+  fakeplatform::state().failStdout = false;
+  printNow("c\n");
+  fakeplatform::state().failStderr = true;
+  printStderr("d\n");
+  printStderr("e\n");
+  fakeplatform::state().failStdout = true;
+  printNow("f\n");
+  EXPECT_EQ(reports, (std::vector<std::string>{"write standard output: no space left on device",
+                                               "write standard error: no space left on device"}));
+  EXPECT_EQ(fakeplatform::state().calls, std::vector<std::string>{"out:c\n"});
+
+  // A new run reports again.
+  reports.clear();
+  startConsole();
+  printNow("g\n");
+  EXPECT_EQ(reports, (std::vector<std::string>{"write standard output: no space left on device"}));
+  onConsoleFailure(nullptr);
+}
+
+void logIt(std::string_view failure) { logFailure(failure); }
+
+// With the records on standard error (the in-memory platform has no log
+// file), a lost standard output is told there; a lost standard error cannot
+// be, and its report, itself a record on standard error, must not come back
+// for ever.
+TEST(Console, FailuresReachTheRecordsOnStandardError) {
+  fakeplatform::reset();
+  startConsole();
+  onConsoleFailure(logIt);
+  ASSERT_TRUE(recordsGoToStandardError());
+  fakeplatform::State& s = fakeplatform::state();
+  s.failStdout = true;
+  print("progress");
+  writeRecord("first");
+  EXPECT_NE(s.err.find("Errer: write standard output: no space left on device\n"),
+            std::string::npos);
+  EXPECT_NE(s.err.find(": first\n"), std::string::npos);
+  EXPECT_LT(s.err.find("Errer: write standard output"), s.err.find(": first\n"));
+
+  s.err.clear();
+  s.failStderr = true;
+  writeRecord("lost");
+  s.failStderr = false;
+  writeRecord("second");
+  EXPECT_EQ(s.err.find("Errer: "), std::string::npos);
+  EXPECT_NE(s.err.find(": second\n"), std::string::npos);
+  onConsoleFailure(nullptr);
+}
+
+}  // namespace
