@@ -571,6 +571,19 @@ class ReadmeTexts : public Readme {
     fs::create_directories(home / ".logs/brimfold_last.log");
     collect(options({"-n", "0"}));
     fs::remove_all(home / ".logs");
+    // A run into a folder that another run holds: here the shell holds the
+    // folder's lock until the program has said that it waits.
+    testutil::RunOptions held = options({});
+    held.program = "/bin/bash";
+    held.argv0 = "bash";
+    held.args = {"-c", R"(exec 9<"$PWD" && flock -x 9 || exit 1
+"$0" -n 1 -s 1 9<&- >"$HOME/held.out" 2>&1 &
+until grep -q 'が書き込み中です' "$HOME/held.out" || ! kill -0 $! 2>/dev/null; do sleep 0.01; done
+exec 9<&-
+wait $!
+cat "$HOME/held.out")",
+                 BRIMFOLD_BIN};
+    collect(held);
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizers, and qemu, need far more address space than this.
     if (!testutil::arm64UnderQemu()) {
