@@ -531,7 +531,8 @@ TEST_F(Wine, PathsLongerThan260Characters) {
 
 // Two runs with the same USERPROFILE, the second run from start to end
 // while the first is under way: the first, held right after it has opened
-// and emptied the log (its standard output has no room for its first line),
+// and emptied the log and written its first record there (its standard
+// output has no room for its first line),
 // appends its records after the second run's, at the end of the log as it
 // is then, instead of writing over them from the offset where it stood.
 // Both runs are whole in the log, the second's first. Records appended at
@@ -542,10 +543,12 @@ TEST_F(Wine, TwoRunsShareTheLog) {
   for (const path& d : dirs) fs::create_directories(d);
   const path log = home / ".logs/brimfold_last.log";
   fs::create_directories(log.parent_path());
-  testutil::writeFile(log, "an earlier run's records\n");
+  const std::string earlier = "an earlier run's records\n";
+  testutil::writeFile(log, earlier);
   HeldRun first(options({"-d", winPath(dirs[0]), "-n", "1500", "-s", "1"}), 0);
   ASSERT_TRUE(first.started());
-  const bool emptied = waitUntil([&] { return fs::file_size(log) == 0 || first.ended(); });
+  const bool emptied =
+      waitUntil([&] { return !readFile(log).starts_with(earlier) || first.ended(); });
   const RunResult second = run({"-d", winPath(dirs[1]), "-n", "1500", "-s", "1"});
   const bool held = !first.ended();
   const RunResult firstResult = first.release();
