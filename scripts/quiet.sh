@@ -17,8 +17,13 @@ _quietProgress() {
 }
 
 # The time of the last line a ticker printed, shared by the steps that run
-# one after the other, so that short steps in a row are not silent together.
-_quietStamp=$_quietRoot/build/.quiet_stamp
+# one after the other, so that short steps in a row are not silent together;
+# also by the scripts they start, from this checkout or from another (the
+# package check builds a second clone), through the environment.
+: "${QUIET_STAMP:=$_quietRoot/build/.quiet_stamp}"
+export QUIET_STAMP
+_quietStamp=$QUIET_STAMP
+[[ -e $_quietStamp ]] || { mkdir -p "$(dirname "$_quietStamp")" && touch "$_quietStamp"; } 2>/dev/null || true
 
 # Runs in the background while the step does: reports its progress until it
 # is stopped, or until OWNER (the shell that started the step) is gone.
