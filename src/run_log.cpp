@@ -18,20 +18,13 @@ std::string_view shortFileName(std::string_view path) {
 
 // There is a record per file, and with small files snprintf and the pieces
 // of text it left to join took longer than making the file's data: the
-// header is put together in place, and a field that fits its width (as the
-// fields of any real date do) is written digit by digit.
+// header is put together in place.
 void appendRecordHeader(std::string& out, int year, int month, int day, int hour, int minute,
                         int second, int microsecond, std::string_view file, unsigned line) {
   char stamp[96];  // seven fields of at most 11 characters, their separators
   char* p = stamp;
-  const auto field = [&p](long long value, int width, char separator) {
-    static constexpr long long kLimit[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    if (value >= 0 && value < kLimit[width]) {
-      for (int i = width - 1; i >= 0; --i, value /= 10) p[i] = static_cast<char>('0' + value % 10);
-      p += width;
-    } else {
-      p = putPadded(p, value, width);
-    }
+  const auto field = [&p](int value, int width, char separator) {
+    p = putPadded(p, value, width);
     *p++ = separator;
   };
   field(year, 4, '/');
