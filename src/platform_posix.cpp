@@ -60,19 +60,19 @@ int writeAll(int fd, const void* data, std::size_t n) {
   return 0;
 }
 
-bool writeStream(int fd, const char* name, std::string_view text, std::string* err) {
-  const int failure = writeAll(fd, text.data(), text.size());
-  if (failure != 0) *err = std::string("write ") + name + ": " + systemMessage(failure);
-  return failure == 0;
-}
-
 // A C path cannot hold a NUL byte: the system would take the text before it
 // for the whole path and write somewhere nobody named.
 bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
-// How every failure on a file reads: "open PATH: reason".
+// How every failure on a file or stream reads: "open PATH: reason".
 std::string fileFailure(const char* action, const std::string& path, std::string_view reason) {
   return std::string(action).append(" ").append(path).append(": ").append(reason);
+}
+
+bool writeStream(int fd, const char* name, std::string_view text, std::string* err) {
+  const int failure = writeAll(fd, text.data(), text.size());
+  if (failure != 0) *err = fileFailure("write", name, systemMessage(failure));
+  return failure == 0;
 }
 
 // open() retried after interruptions; -1 with errno set on failure.

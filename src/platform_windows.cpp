@@ -212,6 +212,13 @@ DWORD writeStream(DWORD which, std::string_view text) {
   return writeAll(h, text.data(), text.size());
 }
 
+// writeStream, with its failure as "write standard output: reason".
+bool writeStandard(DWORD which, const char* name, std::string_view text, std::string* err) {
+  const DWORD code = writeStream(which, text);
+  if (code != NO_ERROR) *err = fileFailure("write", name, systemMessage(code));
+  return code == NO_ERROR;
+}
+
 // Console input arrives a line of UTF-16 at a time; what the caller has not
 // taken yet waits here as UTF-8.
 struct ConsoleInput {
@@ -437,17 +444,13 @@ void prepareStandardStreams() {
 }
 
 bool writeStdout(std::string_view text, std::string* err) {
-  const DWORD code = writeStream(STD_OUTPUT_HANDLE, text);
-  if (code != NO_ERROR) *err = "write standard output: " + systemMessage(code);
-  return code == NO_ERROR;
+  return writeStandard(STD_OUTPUT_HANDLE, "standard output", text, err);
 }
 
 bool stdoutIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 bool writeStderr(std::string_view text, std::string* err) {
-  const DWORD code = writeStream(STD_ERROR_HANDLE, text);
-  if (code != NO_ERROR) *err = "write standard error: " + systemMessage(code);
-  return code == NO_ERROR;
+  return writeStandard(STD_ERROR_HANDLE, "standard error", text, err);
 }
 
 std::ptrdiff_t readStdin(char* buf, std::size_t n) {
