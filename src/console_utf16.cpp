@@ -2,13 +2,8 @@
 
 #include <algorithm>
 
+#include "utf8.h"
 #include "wtf8.h"
-
-namespace {
-
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-
-}  // namespace
 
 ConsoleText decodeConsoleRead(ConsoleDecoder* decoder, std::u16string_view read) {
   ConsoleText result;

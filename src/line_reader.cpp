@@ -13,25 +13,22 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
-bool isHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // Takes one UTF-16 code unit; a character is appended once it is whole.
 void takeUnit(LineReader* reader, char16_t unit) {
   std::string& out = reader->pending;
   if (reader->highSurrogate != 0) {
     const char16_t high = reader->highSurrogate;
     reader->highSurrogate = 0;
-    if (isLow(unit)) {
-      appendUtf8(0x10000 + ((char32_t{high} - 0xD800) << 10) + (unit - 0xDC00), &out);
+    if (isLowSurrogate(unit)) {
+      appendUtf8(fromSurrogates(high, unit), &out);
       return;
     }
     appendUtf8(U'\uFFFD', &out);
   }
-  if (isHigh(unit)) {
+  if (isHighSurrogate(unit)) {
     reader->highSurrogate = unit;
   } else {
-    appendUtf8(isLow(unit) ? U'\uFFFD' : char32_t{unit}, &out);
+    appendUtf8(isLowSurrogate(unit) ? U'\uFFFD' : char32_t{unit}, &out);
   }
 }
 

@@ -21,6 +21,14 @@ enum class Surrogates { kRefused, kAccepted };
 // the longest start of a sequence that could have been valid.
 Decoded decodeOne(std::string_view text, Surrogates surrogates);
 
+// UTF-16's surrogates: a high one (D800..DBFF) followed by a low one
+// (DC00..DFFF) stands for one character above U+FFFF.
+constexpr bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr char32_t fromSurrogates(char32_t high, char32_t low) {
+  return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
 // Appends the 1- to 4-byte sequence of c (at most U+10FFFF); a surrogate
 // gets its own 3-byte sequence, as WTF-8 writes it.
 void appendUtf8(char32_t c, std::string* out);

@@ -4,9 +4,6 @@
 
 namespace {
 
-bool isHigh(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLow(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 void appendUtf16(char32_t c, std::u16string* out) {
   if (c < 0x10000) {
     *out += static_cast<char16_t>(c);
@@ -26,7 +23,7 @@ bool decode(std::string_view text, std::u16string* out, bool strict) {
   while (!text.empty()) {
     const Decoded d = decodeOne(text, Surrogates::kAccepted);
     text.remove_prefix(d.length);
-    if (!d.valid || (afterHighSequence && isLow(d.codePoint))) {
+    if (!d.valid || (afterHighSequence && isLowSurrogate(d.codePoint))) {
       if (strict) return false;
       if (d.valid) {
         // The two halves are a pair after all; written apart they were
@@ -40,7 +37,7 @@ bool decode(std::string_view text, std::u16string* out, bool strict) {
       continue;
     }
     appendUtf16(d.codePoint, out);
-    afterHighSequence = isHigh(d.codePoint);
+    afterHighSequence = isHighSurrogate(d.codePoint);
   }
   return true;
 }
@@ -52,8 +49,8 @@ std::string utf16ToWtf8(std::u16string_view text) {
   out.reserve(text.size() * 3);
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (isHigh(c) && i + 1 < text.size() && isLow(text[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+      c = fromSurrogates(c, text[++i]);
     }
     appendUtf8(c, &out);
   }
