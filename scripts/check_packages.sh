@@ -159,6 +159,22 @@ emptyRoot() {
   echo "$name: the static program runs in an empty root, with HOME and without"
 }
 
+# checkTarball ARCH TARBALL...: the one .tar.gz of ARCH holds one folder,
+# an installed prefix whose program is static and runs in an empty root.
+# The arm64 one runs under QEMU (qemu-user), and QEMU_STATIC in the root.
+checkTarball() {
+  local arch=$1 top
+  shift
+  (($# == 1)) || fail "expected one $arch .tar.gz, found $*"
+  mkdir "$tmp/tgz-$arch"
+  tar -xzf "$1" -C "$tmp/tgz-$arch"
+  top=("$tmp/tgz-$arch"/*)
+  ((${#top[@]} == 1)) || fail "the $arch .tar.gz should hold one folder"
+  checkPrefix "${top[0]}" ${QEMU:+"$QEMU"}
+  isStatic "${top[0]}/bin/brimfold" || fail "the program in $1 is not static"
+  emptyRoot "$arch" "${top[0]}/bin/brimfold" ${QEMU_STATIC:+"$QEMU_STATIC"}
+}
+
 # debHolds DEB: the files every .deb holds.
 debHolds() {
   local contents path
@@ -190,15 +206,7 @@ build=build/pkg
 cmake --install "$build" --prefix "$tmp/installed" >/dev/null
 checkPrefix "$tmp/installed"
 
-tgz=("$build"/brimfold-*-Linux-x86_64.tar.gz)
-((${#tgz[@]} == 1)) || fail "expected one x86-64 .tar.gz, found ${tgz[*]}"
-mkdir "$tmp/tgz"
-tar -xzf "${tgz[0]}" -C "$tmp/tgz"
-top=("$tmp/tgz"/*)
-((${#top[@]} == 1)) || fail "the .tar.gz should hold one folder"
-checkPrefix "${top[0]}"
-isStatic "${top[0]}/bin/brimfold" || fail "the program in ${tgz[0]} is not static"
-emptyRoot x86-64 "${top[0]}/bin/brimfold"
+checkTarball x86-64 "$build"/brimfold-*-Linux-x86_64.tar.gz
 
 deb=("$build"/brimfold_*_amd64.deb)
 ((${#deb[@]} == 1)) || fail "expected one amd64 .deb, found ${deb[*]}"
@@ -218,15 +226,8 @@ lintianClean "${deb[0]}" "$build/lintian.log"
 qemu=$(command -v qemu-aarch64)
 armLibs=/usr/aarch64-linux-gnu
 arm=build/arm64
-tgz=("$arm"/brimfold-*-Linux-aarch64.tar.gz)
-((${#tgz[@]} == 1)) || fail "expected one arm64 .tar.gz, found ${tgz[*]}"
-mkdir "$tmp/tgz-arm64"
-tar -xzf "${tgz[0]}" -C "$tmp/tgz-arm64"
-top=("$tmp/tgz-arm64"/*)
-((${#top[@]} == 1)) || fail "the arm64 .tar.gz should hold one folder"
-checkPrefix "${top[0]}" "$qemu"
-isStatic "${top[0]}/bin/brimfold" || fail "the program in ${tgz[0]} is not static"
-emptyRoot arm64 "${top[0]}/bin/brimfold" "$(command -v qemu-aarch64-static)"
+QEMU=$qemu QEMU_STATIC=$(command -v qemu-aarch64-static) \
+  checkTarball arm64 "$arm"/brimfold-*-Linux-aarch64.tar.gz
 
 deb=("$arm"/brimfold_*_arm64.deb)
 ((${#deb[@]} == 1)) || fail "expected one arm64 .deb, found ${deb[*]}"
