@@ -52,8 +52,11 @@ int main(int argc, char** argv) {
 
   platform::FileHandle log;
   std::string err;
+  // No folder held: each file is created by its path, at the same cost.
+  const platform::Folder byPath;
+  bool busy = false;
   if (argc == 5) {
-    log = platform::createFile(argv[4], 0666, &err);
+    log = platform::createFile(byPath, argv[4], argv[4], 0666, &err, &busy);
     if (!log.valid()) {
       std::fprintf(stderr, "write_floor: %s\n", err.c_str());
       return 1;
@@ -75,9 +78,9 @@ int main(int argc, char** argv) {
     const std::string path = dir + "/" + name;
     if (talk) {
       line.assign(recordHead).append("FilePath: ").append(path).append("\n");
-      platform::writeFile(log, line.data(), line.size(), &err);
+      platform::writeFile(&log, line.data(), line.size(), &err);
     }
-    platform::FileHandle file = platform::createFile(path, 0666, &err);
+    platform::FileHandle file = platform::createFile(byPath, path, path, 0666, &err, &busy);
     if (!file.valid()) {
       std::fprintf(stderr, "write_floor: %s\n", err.c_str());
       return 1;
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
       if (talk) print(name, " *");
       if (talk) print(name, " /");
       // brimfold skips the call for an empty last block, and so does this.
-      if (n > 0) ok = platform::writeFile(file, buf.get(), static_cast<std::size_t>(n), &err);
+      if (n > 0) ok = platform::writeFile(&file, buf.get(), static_cast<std::size_t>(n), &err);
       if (talk) print(name, j < layout.cnt ? "  " : "  \n");
     }
     if (!platform::closeFile(&file, &err)) ok = false;

@@ -51,6 +51,8 @@ void appendSampleFileName(std::string* out, std::int64_t number, std::size_t wid
 // and the texts of the progress line.
 struct Plan {
   std::string dir;            // cleaned; "" for the working directory
+  platform::Folder folder;    // opened, and locked, for the whole call
+  std::int64_t size = 0;      // bytes per file
   std::size_t width = 0;      // digits of a file's number
   std::int64_t cnt = 0;       // whole blocks per file
   std::int64_t sizeFrac = 0;  // bytes in the last, partial block
@@ -64,19 +66,55 @@ struct Plan {
   std::string scratch;  // one record or print of the progress line
 };
 
+// Ends the call at an interruption, at a safe point: the progress line
+// ended when one is open, the gathered console text written, a record of
+// the file left unfinished (when there is one) and how much of it was
+// written; then the process ends as the interruption would have ended it.
+// The unfinished file stays, as after a failed write.
+[[noreturn]] void stopHere(const Plan& plan, const platform::FileHandle* unfinished,
+                           bool lineOpen) {
+  if (lineOpen) print("\n");
+  std::string what;
+  if (unfinished != nullptr) {
+    what = unfinished->path + " holds " + std::to_string(unfinished->written) + " of " +
+           std::to_string(plan.size) + " bytes";
+  }
+  endInterrupted(what);
+}
+
+// A safe point in the middle of a file: nothing is half done.
+void stopIfInterrupted(const Plan& plan, const platform::FileHandle& file) {
+  if (platform::interruption() != nullptr) stopHere(plan, &file, true);
+}
+
 // Fills and writes one block of n bytes; on a failed write ends the progress
 // line and reports the failure.
-bool writeBlock(Plan* plan, const platform::FileHandle& file, std::uint8_t* buf, std::int64_t n,
+bool writeBlock(Plan* plan, platform::FileHandle* file, std::uint8_t* buf, std::int64_t n,
                 const ProgressLine& progress) {
   printProgress(&plan->scratch, progress, " *", n);
+  stopIfInterrupted(*plan, *file);
   fillRandom(buf, static_cast<std::size_t>(n));
   printProgress(&plan->scratch, progress, " /", n);
+  stopIfInterrupted(*plan, *file);
   std::string err;
   if (n > 0 && !platform::writeFile(file, buf, static_cast<std::size_t>(n), &err)) {
-    reportFailure("\n'" + file.path + "' への書き込みに失敗しました\n", err);
+    stopIfInterrupted(*plan, *file);
+    reportFailure("\n'" + file->path + "' への書き込みに失敗しました\n", err);
     return false;
   }
   printProgress(&plan->scratch, progress, progress.lastBlock ? "  \n" : "  ");
+  return true;
+}
+
+// Says that another run holds the lock of what (the folder, or a file in a
+// folder locked file by file), and waits for it with wait; false when an
+// interruption came meanwhile.
+template <typename Wait>
+bool waitForTheOtherRun(const std::string& what, Wait wait) {
+  printNow("'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n");
+  writeRecord("Wait: another run is writing into " + what);
+  if (!wait()) return false;
+  writeRecord("Wait: the other run has ended");
   return true;
 }
 
@@ -96,7 +134,15 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
   plan->scratch += filePath;
   writeRecord(plan->scratch);
   std::string err;
-  platform::FileHandle file = platform::createFile(filePath, 0666, &err);
+  bool busy = false;
+  platform::FileHandle file =
+      platform::createFile(plan->folder, fileName, filePath, 0666, &err, &busy);
+  // Interrupted before the file was emptied: nothing of it is unfinished.
+  if (!file.valid() && platform::interruption() != nullptr) stopHere(*plan, nullptr, false);
+  if (busy && !waitForTheOtherRun(filePath, [&] { return platform::awaitFile(&file, &err); })) {
+    if (platform::interruption() != nullptr) stopHere(*plan, nullptr, false);
+    file = platform::FileHandle();
+  }
   if (!file.valid()) {
     reportFailure("'" + filePath + "' の作成に失敗しました\n", err);
     return false;
@@ -106,11 +152,11 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
   for (std::int64_t j = 1; j <= plan->cnt; ++j) {
     progress.shown = addComma(j * sizePar);
     // A failure is reported already; the file closes as it goes out of scope.
-    if (!writeBlock(plan, file, plan->bsPar.get(), sizePar, progress)) return false;
+    if (!writeBlock(plan, &file, plan->bsPar.get(), sizePar, progress)) return false;
   }
   progress.shown = plan->sizeCommma;
   progress.lastBlock = true;
-  if (!writeBlock(plan, file, plan->bsFrac.get(), plan->sizeFrac, progress)) return false;
+  if (!writeBlock(plan, &file, plan->bsFrac.get(), plan->sizeFrac, progress)) return false;
   if (!platform::closeFile(&file, &err)) {
     reportFailure("'" + filePath + "' への書き込みに失敗しました\n", err);
     return false;
@@ -118,28 +164,39 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
   return true;
 }
 
-// Holds the folder for this call, so that no other run of the program
-// empties or writes the same files meanwhile. When another run holds it,
-// says so and waits for it to end: the waiting run loses nothing, and
-// writes its files after the other's. Where the folder cannot be opened or
-// locked, the run goes on as without (a missing folder then fails file by
-// file).
-platform::FileHandle lockTheFolder(const std::string& cleanedDir) {
-  const std::string folder = cleanedDir.empty() ? "." : cleanedDir;
-  platform::FileHandle lock;
-  if (platform::lockFolder(folder, false, &lock) != platform::FolderLock::kBusy) return lock;
-  printNow("'" + folder + "' には別の brimfold が書き込み中です。終わるまで待ちます\n");
-  writeRecord("Wait: another run is writing into " + folder);
-  platform::lockFolder(folder, true, &lock);
-  writeRecord("Wait: the other run has ended");
-  return lock;
+// Opens and holds the folder for this call, so that no other run of the
+// program empties or writes the same files meanwhile, and every file goes
+// into the folder as it was at the start. When another run holds it, says
+// so and waits for it to end: the waiting run loses nothing, and writes its
+// files after the other's. A folder that can be written but not read is
+// locked file by file; one whose file system has no locks is written
+// without, which a record says; one that cannot be opened at all leaves the
+// files to fail one by one.
+void lockTheFolder(Plan* plan) {
+  std::string err;
+  switch (platform::lockFolder(plan->dir, &plan->folder, &err)) {
+    case platform::FolderLock::kBusy: {
+      const std::string shown = plan->dir.empty() ? "." : plan->dir;
+      if (!waitForTheOtherRun(shown, [&] {
+            return platform::awaitFolder(&plan->folder) != platform::FolderLock::kInterrupted;
+          })) {
+        stopHere(*plan, nullptr, false);
+      }
+      break;
+    }
+    case platform::FolderLock::kNoLocks:
+      logFailure(err + " (the run goes on without a lock: another run could write the same files)");
+      break;
+    default: break;
+  }
 }
 
 // The blocks and names for files of size bytes, with their records.
-Plan planFiles(std::string cleanedDir, std::int64_t size, std::int64_t num) {
+void planFiles(Plan* out, std::string cleanedDir, std::int64_t size, std::int64_t num) {
   const BlockLayout layout = blockLayout(size);
-  Plan plan;
+  Plan& plan = *out;
   plan.dir = std::move(cleanedDir);
+  plan.size = size;
   plan.width = std::to_string(num).size();
   plan.cnt = layout.cnt;
   plan.sizeFrac = layout.sizeFrac;
@@ -151,7 +208,6 @@ Plan planFiles(std::string cleanedDir, std::int64_t size, std::int64_t num) {
   const std::string fileNameFormat = "sample_%0" + std::to_string(plan.width) + "d";
   writeRecord("sample_ " + std::to_string(plan.width) + " " + fileNameFormat);
   plan.sizeCommma = addComma(size);
-  return plan;
 }
 
 }  // namespace
@@ -176,8 +232,9 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
     return false;
   }
   seedRandom(static_cast<std::uint64_t>(platform::nanosSinceEpoch()));
-  Plan plan = planFiles(cleanDir(dir), size, num);
-  const platform::FileHandle lock = lockTheFolder(plan.dir);
+  Plan plan;
+  planFiles(&plan, cleanDir(dir), size, num);
+  lockTheFolder(&plan);
   print(
       "Note: 末尾が'*'の時はランダムデータを作成しています。"
       "末尾が'/'の時はデータをファイルに書き込んでいます\n");
@@ -186,6 +243,8 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
   // overflow on the step past it.
   const std::uint64_t count = num > 0 ? static_cast<std::uint64_t>(num) : 0;
   for (std::uint64_t i = 1; i <= count; ++i) {
+    // Between two files nothing is unfinished.
+    if (platform::interruption() != nullptr) stopHere(plan, nullptr, false);
     if (!writeOneFile(&plan, static_cast<std::int64_t>(i))) allWritten = false;
   }
   flushConsole();

@@ -12,6 +12,8 @@ inline constexpr std::int64_t sizePar = 10485760;
 // with one progress line per file. Failures are reported on the console and
 // in the run log, and the run goes on with the next file. Returns false when
 // the size was refused or any file could not be created or written in full.
+// An interruption ends the process at the next safe point, after a record
+// of the file it leaves unfinished and how much of it was written.
 bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num);
 
 // The block layout of one file: whole blocks and the size of the last,

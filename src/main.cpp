@@ -50,8 +50,13 @@ int main(int argc, char** argv) {
   // Before anything opens a file, or a closed descriptor 1 could make the
   // first sample file (or the log) the console.
   platform::prepareStandardStreams();
+  platform::catchInterruptions();
   try {
-    return run(argc, argv);
+    const int status = run(argc, argv);
+    // An interruption that came when nothing was left unfinished (after the
+    // last file) still ends the run as the parent expects it to.
+    if (platform::interruption() != nullptr) endInterrupted("");
+    return status;
   } catch (const std::bad_alloc&) {
     // Whatever held the memory is released by now; the texts are short.
     try {

@@ -38,10 +38,18 @@ void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
   // clang-format on
 }
 
+// Reads an answer; false when the input ended. An interruption while the
+// menu waits ends the program, with its record.
+bool answer(LineReader* reader, std::string* line) {
+  if (readLine(reader, line)) return true;
+  if (platform::interruption() != nullptr) endInterrupted("");
+  return false;
+}
+
 // Shows the prompt and reads the answer; false when the input ended.
-bool ask(LineReader* reader, std::string_view prompt, std::string* answer) {
+bool ask(LineReader* reader, std::string_view prompt, std::string* line) {
   printNow(prompt);
-  return readLine(reader, answer);
+  return answer(reader, line);
 }
 
 // The size dialogue; false when the input ended.
@@ -91,27 +99,27 @@ int runMenuFrom(LineReader* reader, std::string dir, std::int64_t size, std::int
   for (;;) {
     writeRecord("dir=" + dir + ", size=" + std::to_string(size) + ", num=" + std::to_string(num));
     showMenu(dir, size, num);
-    std::string answer;
-    if (!readLine(reader, &answer)) return kExitFailed;
-    writeRecord("Menu Answer = " + answer);
+    std::string choice;
+    if (!answer(reader, &choice)) return kExitFailed;
+    writeRecord("Menu Answer = " + choice);
     std::string typed;
-    if (answer == "1") {
+    if (choice == "1") {
       if (!ask(reader, "作成先ディレクトリのパスを入力してください:", &typed)) return kExitFailed;
       if (!typed.empty()) dir = cleanDir(typed);
-    } else if (answer == "2") {
+    } else if (choice == "2") {
       if (!askSize(reader, &size)) return kExitFailed;
-    } else if (answer == "3") {
+    } else if (choice == "3") {
       if (!ask(reader, "作成個数を入力してください:", &typed)) return kExitFailed;
       if (!typed.empty()) num = parseMenuNumber(typed);
-    } else if (answer == "0") {
+    } else if (choice == "0") {
       brimfold(dir, size, num);
-    } else if (answer == "q") {
+    } else if (choice == "q") {
       return kExitFailed;
-    } else if (answer == "d") {
+    } else if (choice == "d") {
       if (!ask(reader, "Debug:", &typed)) return kExitFailed;
       printNow(typed + "\n");
     } else {
-      printNow(answer + "\n対応する数字を入力して下さい\n");
+      printNow(choice + "\n対応する数字を入力して下さい\n");
       platform::sleepMillis(100);
     }
   }

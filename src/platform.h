@@ -45,11 +45,13 @@ bool makeDir(const std::string& path, int mode);
 struct FileHandle {
   std::intptr_t native = -1;  // a file descriptor, or a HANDLE on Windows
   std::string path;           // as passed when opened, for error texts
+  std::int64_t written = 0;   // bytes writeFile has put into it
 
   FileHandle() = default;
   FileHandle(std::intptr_t openNative, std::string openPath)
       : native(openNative), path(std::move(openPath)) {}
-  FileHandle(FileHandle&& other) noexcept : native(other.native), path(std::move(other.path)) {
+  FileHandle(FileHandle&& other) noexcept
+      : native(other.native), path(std::move(other.path)), written(other.written) {
     other.native = -1;
   }
   FileHandle& operator=(FileHandle&& other) noexcept;
@@ -60,13 +62,62 @@ struct FileHandle {
   bool valid() const { return native != -1; }
 };
 
-// Creates or empties a sample file for writing only. Never blocks: a FIFO
-// that nobody reads fails at once ("no such device or address"). A path that
-// holds a NUL byte fails with "invalid argument" and touches nothing. On
-// failure returns an invalid handle and fills err with
-// "open <path>: <system message>" ("is a directory" when the path names an
+// The folder a run writes into, opened once at the start of the run and held
+// until its end: each sample file is created in the folder as it was then,
+// whatever is renamed, mounted or unmounted under its path meanwhile. Made
+// by lockFolder; never copied.
+struct Folder {
+  FileHandle handle;          // the open folder; invalid when it could not be opened
+  FileHandle lock;            // Windows: the mutex that keeps other runs out
+  std::string dir;            // as the program shows it; "" for the working directory
+  bool lockEachFile = false;  // no lock on the whole folder: each sample file is locked
+
+  Folder() = default;
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder();
+};
+
+enum class FolderLock {
+  kTaken,        // held until the folder is released
+  kBusy,         // another process holds it; awaitFolder waits for it
+  kEachFile,     // the folder can be written but not read, so it cannot be
+                 // locked whole: each sample file is locked as it is created
+  kNoLocks,      // its file system has no such locks; err says why
+  kUnopened,     // no folder to open (missing, no search permission): the
+                 // files are created by their paths, and fail one by one
+  kInterrupted,  // an interruption came while waiting (awaitFolder only)
+};
+
+// Opens the folder dir (cleaned; "" for the working directory) for the run
+// and takes an exclusive lock on it (Linux: an flock of the open folder;
+// Windows: a named mutex of the folder's volume and file index, the folder
+// held open without delete sharing so that it cannot be renamed or removed
+// under the run), so that two runs never write the same files at once.
+// Never waits: kBusy when another process holds the lock. Only kNoLocks
+// fills err ("lock <dir>: <system message>").
+FolderLock lockFolder(const std::string& dir, Folder* folder, std::string* err);
+
+// Waits for the lock that lockFolder found busy: kTaken, or kInterrupted.
+FolderLock awaitFolder(Folder* folder);
+
+// Creates or empties the sample file name in folder for writing only; path
+// is how the program shows it (the folder's text and the name). Never
+// blocks on a FIFO: one that nobody reads fails at once ("no such device or
+// address"); a lease or oplock held by another program is waited for. A name
+// that holds a NUL byte fails with "invalid argument" and touches nothing.
+// In a folder locked file by file, a file whose lock another run holds is
+// opened, left as it is and reported by *busy: awaitFile waits for it and
+// empties it. On failure returns an invalid handle and fills err with
+// "open <path>: <system message>" ("is a directory" when it names an
 // existing directory).
-FileHandle createFile(const std::string& path, int mode, std::string* err);
+FileHandle createFile(const Folder& folder, const std::string& name, const std::string& path,
+                      int mode, std::string* err, bool* busy);
+
+// Waits for the lock on a file that createFile found busy, then empties
+// it. False when an interruption came meanwhile (err empty) or emptying
+// failed (err "open <path>: <system message>").
+bool awaitFile(FileHandle* file, std::string* err);
 
 // Opens the run log for appending, creating it when missing, and empties it.
 // A symlink as its last component is not followed, a FIFO never blocks the
@@ -77,25 +128,10 @@ FileHandle createFile(const std::string& path, int mode, std::string* err);
 FileHandle openLogFile(const std::string& path, std::string* err);
 
 // Writes all n bytes, going on after short writes and waiting while a pipe
-// is full. On failure returns false and fills err with
-// "write <path>: <system message>".
-bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err);
-
-enum class FolderLock {
-  kTaken,        // held until the handle is closed
-  kBusy,         // another process holds it (only when not asked to wait)
-  kUnavailable,  // no folder to open, or no such locks on its file system
-};
-
-// Takes an exclusive advisory lock on the folder dir (on Linux an flock of
-// the open directory), so that two runs never write the same files at once.
-// With wait false it returns kBusy at once when another process holds it;
-// with wait true it waits for it. The lock lasts until *lock is closed or
-// goes out of scope. kUnavailable when the folder cannot be opened or its
-// file system has no such locks; callers then go on without. On Windows,
-// where sample files are opened without write sharing instead, it takes
-// nothing and returns kTaken.
-FolderLock lockFolder(const std::string& dir, bool wait, FileHandle* lock);
+// is full, and counts them in file->written. An interruption (see
+// interruption()) ends a write that is waiting. On failure returns false and
+// fills err with "write <path>: <system message>".
+bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* err);
 
 // Closes the file. On failure returns false and fills err with
 // "close <path>: <system message>". The handle is invalid afterwards either
@@ -108,6 +144,7 @@ inline FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     closeFile(this, &ignored);
     native = other.native;
     path = std::move(other.path);
+    written = other.written;
     other.native = -1;
   }
   return *this;
@@ -137,11 +174,32 @@ DataBuffer allocateDataBuffer(std::size_t n);
 // Run first thing in main. Opens the null device on each of the standard
 // descriptors 0, 1 and 2 that is closed, so that no file the program opens
 // can become its console, and makes a console reader that goes away a
-// failed write (dropped) instead of the end of the process (SIGPIPE). On
+// failed write (dropped) instead of the end of the process (SIGPIPE), as it
+// does a file size limit (SIGXFSZ: the write fails with "file too large").
+// On Windows it turns off the system's dialog boxes for a drive without its
+// disk (such an open fails like any other), and on
 // Windows, where a missing standard handle already makes writes do nothing
 // and reads end, a handle value that names nothing in the process is
 // dropped, so the next file opened cannot take its place.
 void prepareStandardStreams();
+
+// Run once at start: from here on an interruption (SIGINT, SIGTERM, SIGHUP;
+// on Windows Ctrl+C, Ctrl+Break, closing the console, logoff, shutdown) no
+// longer ends the process at once. It is noted (interruption() names it),
+// and a system call waiting for a file, a lock or the input is cut short,
+// so that the program stops at its next safe point, says what it leaves
+// unfinished and then calls endByInterruption. A signal that was ignored
+// when the program started stays ignored (nohup).
+void catchInterruptions();
+
+// The name of the interruption that came ("SIGINT", "Ctrl+C", ...), or
+// nullptr while none has.
+const char* interruption();
+
+// Ends the process as the interruption would have ended it: on POSIX the
+// signal's default action, raised again, so that the parent sees the usual
+// status (130 for SIGINT in a shell); on Windows STATUS_CONTROL_C_EXIT.
+[[noreturn]] void endByInterruption();
 
 // Unbuffered console writes: each call is one write of the whole text when
 // the system allows, waiting while a pipe is full. A console that cannot be

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <locale.h>
 #include <new>
 #include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -33,29 +35,90 @@ std::string systemMessage(int err) {
   return msg;
 }
 
+// The interruption that came: its signal number, and how many came. Set by
+// the handler alone; the main flow reads them.
+volatile std::sig_atomic_t caughtSignal = 0;
+volatile std::sig_atomic_t caughtCount = 0;
+
+void noteInterruption(int signal) {
+  if (caughtSignal == 0) caughtSignal = signal;
+  caughtCount = caughtCount + 1;
+}
+
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+
+// True when a call that came back with EINTR is to give up: for the
+// program's own files at the first interruption; for the console only at a
+// second one, so that the output gathered before the first still goes out
+// to a slow reader (and a reader that never reads cannot hold the program
+// for ever).
+bool givesUp(bool console) { return caughtCount >= (console ? 2 : 1); }
+
+// Waits until fd is ready for events (fd -1: for timeoutMs milliseconds)
+// or an interruption comes (EINTR). The signals are held back up to the
+// wait itself, so that one that comes just before it cannot be missed.
+// Returns 0 or the errno.
+int awaitReady(int fd, short events, int timeoutMs, bool console) {
+  sigset_t held;
+  sigset_t before;
+  sigemptyset(&held);
+  for (const int signal : kInterruptions) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, &before);
+  int failure = 0;
+  if (givesUp(console)) {
+    failure = EINTR;
+  } else {
+    pollfd ready{fd, events, 0};
+    const timespec timeout{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000};
+    if (::ppoll(&ready, fd >= 0 ? 1 : 0, timeoutMs >= 0 ? &timeout : nullptr, &before) < 0) {
+      failure = errno;
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return failure == EINTR && !givesUp(console) ? 0 : failure;
+}
+
+// Takes the exclusive flock of fd, waiting while another process holds it.
+// flock itself cannot be woken reliably by a signal that came just before
+// it, so the lock is tried again every 20 ms instead. Returns 0, EINTR for
+// an interruption, or the errno of a file system without such locks.
+int awaitLock(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    const int failure = awaitReady(-1, 0, 20, false);
+    if (failure != 0) return failure;
+  }
+}
+
 // Writes all n bytes to fd, going on after short writes and interruptions.
 // A descriptor set non-blocking (a FIFO opened so, or a standard stream
-// inherited so) is waited on while full rather than given up. Returns 0, or
-// the errno of the failure.
-int writeAll(int fd, const void* data, std::size_t n) {
+// inherited so) is waited on while full rather than given up. An
+// interruption ends the write (see givesUp). Adds what was written to
+// *written; returns 0, or the errno of the failure.
+int writeAll(int fd, const void* data, std::size_t n, bool console, std::int64_t* written) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
     // Linux moves at most about 2 GiB per call; larger buffers go on in turns.
     const std::size_t chunk =
         n < static_cast<std::size_t>(INT_MAX) ? n : static_cast<std::size_t>(INT_MAX);
-    const ssize_t written = ::write(fd, p, chunk);
-    if (written < 0) {
-      if (errno == EINTR) continue;
+    const ssize_t done = ::write(fd, p, chunk);
+    if (done < 0) {
+      if (errno == EINTR) {
+        if (givesUp(console)) return EINTR;
+        continue;
+      }
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd ready{fd, POLLOUT, 0};
-        if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
+        const int failure = awaitReady(fd, POLLOUT, -1, console);
+        if (failure != 0) return failure;
         continue;
       }
       return errno;
     }
-    if (written == 0) return EIO;  // no progress and no error: would loop for ever
-    p += written;
-    n -= static_cast<std::size_t>(written);
+    if (done == 0) return EIO;  // no progress and no error: would loop for ever
+    p += done;
+    n -= static_cast<std::size_t>(done);
+    *written += done;
   }
   return 0;
 }
@@ -70,7 +133,8 @@ std::string fileFailure(const char* action, const std::string& path, std::string
 }
 
 bool writeStream(int fd, const char* name, std::string_view text, std::string* err) {
-  const int failure = writeAll(fd, text.data(), text.size());
+  std::int64_t written = 0;
+  const int failure = writeAll(fd, text.data(), text.size(), true, &written);
   if (failure != 0) *err = fileFailure("write", name, systemMessage(failure));
   return failure == 0;
 }
@@ -86,6 +150,55 @@ int openRetrying(const std::string& path, int flags, mode_t mode) {
     fd = ::open(path.c_str(), flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// Empties a sample file once its lock is held. A FIFO or a device cannot be
+// emptied (EINVAL), nor needs to be.
+bool emptyLocked(const FileHandle& file, std::string* err) {
+  if (::ftruncate(static_cast<int>(file.native), 0) == 0 || errno == EINVAL) return true;
+  *err = fileFailure("open", file.path, systemMessage(errno));
+  return false;
+}
+
+// Opens the directory path with flags (O_RDONLY or O_PATH); -1 with errno
+// set on failure. A path too long for one system call (a working directory
+// deeper than PATH_MAX) is opened a piece at a time.
+int openDirectory(const std::string& path, int flags) {
+  flags |= O_DIRECTORY | O_CLOEXEC;
+  const int fd = openRetrying(path, flags, 0);
+  if (fd >= 0 || errno != ENAMETOOLONG) return fd;
+  constexpr std::size_t kPiece = 2048;  // well below PATH_MAX
+  int at = AT_FDCWD;
+  std::size_t start = 0;
+  if (path[0] == '/') {
+    at = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) return -1;
+    start = 1;
+  }
+  for (;;) {
+    // A piece never starts with "/", which would make it a path of its own.
+    while (start < path.size() && path[start] == '/') ++start;
+    // The longest run of whole names that fits in a piece.
+    std::size_t end = path.size();
+    if (end - start > kPiece) {
+      end = path.rfind('/', start + kPiece);
+      if (end == std::string::npos || end <= start) end = path.find('/', start);
+    }
+    const bool last = end >= path.size() || path.find_first_not_of('/', end) == std::string::npos;
+    const std::string piece = path.substr(start, end - start);
+    int next;
+    do {
+      next = ::openat(at, piece.c_str(), last ? flags : O_PATH | O_DIRECTORY | O_CLOEXEC);
+    } while (next < 0 && errno == EINTR);
+    const int failure = errno;
+    if (at != AT_FDCWD) ::close(at);
+    if (next < 0 || last) {
+      errno = failure;
+      return next;
+    }
+    at = next;
+    start = end + 1;
+  }
 }
 
 // The contents of a file of a few megabytes at the most; "" when it cannot be
@@ -150,19 +263,56 @@ bool makeDir(const std::string& path, int mode) {
   return !hasNul(path) && ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0;
 }
 
-FileHandle createFile(const std::string& path, int mode, std::string* err) {
+FileHandle createFile(const Folder& folder, const std::string& name, const std::string& path,
+                      int mode, std::string* err, bool* busy) {
   // Write only and non-blocking: a FIFO in the way then fails at once
   // (ENXIO) when nobody reads it, instead of hanging the run; writeAll waits
   // whenever a reader's pipe is full. A regular file ignores O_NONBLOCK, so
-  // this costs no system call.
-  const int fd =
-      openRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                   static_cast<mode_t>(mode));
-  if (fd < 0) {
+  // this costs no system call. In a folder locked file by file the file is
+  // emptied only once its lock is held: another run may be writing it.
+  int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  if (!folder.lockEachFile) flags |= O_TRUNC;
+  // Relative to the folder opened at the start; by its path only when there
+  // was none to open, and then the open fails as it should.
+  const bool inFolder = folder.handle.valid();
+  const int at = inFolder ? static_cast<int>(folder.handle.native) : AT_FDCWD;
+  const std::string& where = inFolder ? name : path;
+  if (hasNul(where)) {
+    *err = fileFailure("open", path, systemMessage(EINVAL));
+    return FileHandle();
+  }
+  int fd;
+  for (;;) {
+    fd = ::openat(at, where.c_str(), flags, static_cast<mode_t>(mode));
+    if (fd >= 0) break;
+    if (errno == EINTR && caughtCount == 0) continue;
+    // A lease (an oplock of Samba, a delegation of NFS) held by another
+    // program: the non-blocking open has asked it to let go and fails
+    // meanwhile. Waiting here, instead of a blocking open, keeps a FIFO
+    // put in the file's place from holding the run.
+    if (errno == EWOULDBLOCK && caughtCount == 0) {
+      sleepMillis(10);
+      continue;
+    }
     *err = fileFailure("open", path, systemMessage(errno));
     return FileHandle();
   }
-  return FileHandle(fd, path);
+  FileHandle file(fd, path);
+  if (!folder.lockEachFile) return file;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    *busy = true;
+    return file;
+  }
+  // Locked, or on a file system without such locks, where nothing more can
+  // be done than to go on.
+  if (!emptyLocked(file, err)) return FileHandle();
+  return file;
+}
+
+bool awaitFile(FileHandle* file, std::string* err) {
+  // Without such locks after all, the run goes on.
+  if (awaitLock(static_cast<int>(file->native)) == EINTR) return false;
+  return emptyLocked(*file, err);
 }
 
 FileHandle openLogFile(const std::string& path, std::string* err) {
@@ -197,32 +347,48 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
   return file;
 }
 
-bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err) {
-  const int failure = writeAll(static_cast<int>(file.native), data, n);
+bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* err) {
+  const int failure = writeAll(static_cast<int>(file->native), data, n, false, &file->written);
   if (failure != 0) {
-    *err = fileFailure("write", file.path, systemMessage(failure));
+    *err = fileFailure("write", file->path, systemMessage(failure));
     return false;
   }
   return true;
 }
 
-FolderLock lockFolder(const std::string& dir, bool wait, FileHandle* lock) {
-  const int fd = openRetrying(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return FolderLock::kUnavailable;
-  FileHandle held(fd, dir);
-  int result;
-  do {
-    result = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    // Anything else (EOPNOTSUPP, ENOLCK, EINVAL, ...) means this file system
-    // cannot lock; the run goes on as it would without.
-    const bool busy = errno == EWOULDBLOCK;
-    return busy ? FolderLock::kBusy : FolderLock::kUnavailable;
+FolderLock lockFolder(const std::string& dir, Folder* folder, std::string* err) {
+  folder->dir = dir;
+  const std::string path = dir.empty() ? "." : dir;
+  // Read access, which flock needs on some systems (NFS), fails on a folder
+  // that may be written but not listed (a drop box, mode 0333): it is still
+  // the run's folder, held as a path, and its files are locked one by one.
+  int fd = openDirectory(path, O_RDONLY);
+  if (fd < 0 && errno == EACCES) {
+    fd = openDirectory(path, O_PATH);
+    if (fd >= 0) {
+      folder->handle = FileHandle(fd, path);
+      folder->lockEachFile = true;
+      return FolderLock::kEachFile;
+    }
   }
-  *lock = std::move(held);
-  return FolderLock::kTaken;
+  if (fd < 0) return FolderLock::kUnopened;
+  folder->handle = FileHandle(fd, path);
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FolderLock::kTaken;
+  if (errno == EWOULDBLOCK) return FolderLock::kBusy;
+  // EOPNOTSUPP, ENOLCK, EINVAL, ...: this file system cannot lock.
+  *err = fileFailure("lock", path, systemMessage(errno));
+  return FolderLock::kNoLocks;
 }
+
+FolderLock awaitFolder(Folder* folder) {
+  switch (awaitLock(static_cast<int>(folder->handle.native))) {
+    case 0: return FolderLock::kTaken;
+    case EINTR: return FolderLock::kInterrupted;
+    default: return FolderLock::kNoLocks;
+  }
+}
+
+Folder::~Folder() = default;
 
 bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;
@@ -267,6 +433,44 @@ void prepareStandardStreams() {
     }
   }
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void catchInterruptions() {
+  for (const int signal : kInterruptions) {
+    struct sigaction action {};
+    if (::sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+    action = {};
+    action.sa_handler = noteInterruption;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a call waiting for a file, a lock or the input comes
+    // back with EINTR, and the program stops at its next safe point.
+    action.sa_flags = 0;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+const char* interruption() {
+  switch (caughtSignal) {
+    case 0: return nullptr;
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
+}
+
+void endByInterruption() {
+  const int signal = caughtSignal != 0 ? static_cast<int>(caughtSignal) : SIGTERM;
+  ::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  // Only a signal that a parent made blocked and that raise cannot deliver
+  // gets here.
+  std::_Exit(128 + signal);
 }
 
 bool writeStdout(std::string_view text, std::string* err) {
@@ -281,6 +485,9 @@ bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 std::ptrdiff_t readStdin(char* buf, std::size_t n) {
   for (;;) {
+    // Waiting in poll rather than in read, so that an interruption that
+    // comes just before the wait still ends it.
+    if (awaitReady(STDIN_FILENO, POLLIN, -1, false) == EINTR) return -1;
     const ssize_t got = ::read(STDIN_FILENO, buf, n);
     if (got >= 0) return got;
     if (errno == EINTR) continue;
@@ -329,7 +536,7 @@ std::int64_t monotonicNanos() {
 
 void sleepMillis(int ms) {
   timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000};
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR && caughtCount == 0) {
   }
 }
 

@@ -53,30 +53,66 @@ std::string recordHeader(int year, int month, int day, int hour, int minute, int
   return header;
 }
 
+namespace {
+
+// A whole record, header and line end, into out.
+void composeRecord(std::string* out, std::string_view message, SourceLocation where) {
+  const platform::LocalTime t = platform::localTimeNow();
+  out->clear();
+  appendRecordHeader(*out, t.year, t.month, t.day, t.hour, t.minute, t.second, t.microsecond,
+                     where.file_name(), where.line());
+  // A message may end with its own line end; any other is escaped.
+  const bool ended = !message.empty() && message.back() == '\n';
+  appendEscaped(out, ended ? message.substr(0, message.size() - 1) : message);
+  *out += '\n';
+}
+
+}  // namespace
+
 void writeRecord(std::string_view message, SourceLocation where) {
   // Console text printed before the record goes first when both share
   // standard error's file (2>&1); and a failure that the flush reports is a
-  // record of its own, made before this one takes the kept buffer.
+  // record of its own, made before this one is put together.
   if (!logFile.valid()) flushConsole();
-  const platform::LocalTime t = platform::localTimeNow();
-  static std::string record;  // kept, so that a record is no allocation
-  record.clear();
-  appendRecordHeader(record, t.year, t.month, t.day, t.hour, t.minute, t.second, t.microsecond,
-                     where.file_name(), where.line());
-  record += message;
-  if (record.empty() || record.back() != '\n') record += '\n';
-  if (logFile.valid()) {
-    std::string ignored;
-    platform::writeFile(logFile, record.data(), record.size(), &ignored);
-  } else {
+  // Kept from record to record, so that a record is no allocation; but a
+  // record made while this one is written (a console failure reported from
+  // printStderr) must not take it over, so it is lent out meanwhile.
+  static std::string kept;
+  std::string record = std::move(kept);
+  composeRecord(&record, message, where);
+  if (!logFile.valid()) {
     printStderr(record);
+  } else {
+    std::string err;
+    if (!platform::writeFile(&logFile, record.data(), record.size(), &err)) {
+      // The log cannot grow (a full disk, a size limit, a failed device):
+      // the records go where they can still be read, starting with why.
+      std::string ignored;
+      platform::closeFile(&logFile, &ignored);
+      std::string why;
+      composeRecord(&why, "Errer: " + err, where);
+      printStderr(why);
+      printStderr(record);
+    }
   }
+  kept = std::move(record);
 }
 
 void logFailure(std::string_view failure, SourceLocation where) {
   std::string message = "Errer: ";
   message += failure;
   writeRecord(message, where);
+}
+
+void endInterrupted(std::string_view unfinished, SourceLocation where) {
+  flushConsole();
+  std::string message = "interrupted by ";
+  const char* name = platform::interruption();
+  message += name != nullptr ? name : "a signal";
+  if (!unfinished.empty()) message.append(": ").append(unfinished);
+  logFailure(message, where);
+  flushConsole();
+  platform::endByInterruption();
 }
 
 bool recordsGoToStandardError() { return !logFile.valid(); }

@@ -32,12 +32,23 @@ void initLogger(const std::string& logName);
 
 // Writes one record: header "YYYY/MM/DD HH:MM:SS.uuuuuu file:line: ", the
 // message, and a line end unless the message ends with one. The location is
-// the caller's statement. A failed write is not reported.
+// the caller's statement. Control characters in the message (a path or an
+// answer may hold any) are written escaped (see escapeControls), so that a
+// record is always one line. When a record cannot be written to the log
+// file, records go to standard error from then on: first one that says why
+// ("Errer: write <log path>: <system message>"), then the record itself.
 void writeRecord(std::string_view message, SourceLocation where = SourceLocation::current());
 
 // Writes the record of a failure: "Errer: " (the program's own spelling)
 // followed by failure, for instance "open <path>: <system message>".
 void logFailure(std::string_view failure, SourceLocation where = SourceLocation::current());
+
+// The end of a run that was interrupted: writes out what the console
+// gathered, then the record "Errer: interrupted by <SIGINT, Ctrl+C, ...>",
+// followed by ": " and unfinished when that is not empty, and ends the
+// process as the interruption would have.
+[[noreturn]] void endInterrupted(std::string_view unfinished,
+                                 SourceLocation where = SourceLocation::current());
 
 // True while records go to standard error (before initLogger, or when the
 // log file could not be created).

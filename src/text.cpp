@@ -41,6 +41,27 @@ char namedEscape(char32_t c) {
 
 }  // namespace
 
+void appendEscaped(std::string* out, std::string_view text) {
+  std::size_t plain = 0;  // start of the bytes not yet appended
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != 0x7f) continue;
+    out->append(text.substr(plain, i - plain));
+    plain = i + 1;
+    *out += '\\';
+    switch (c) {
+      case '\n': *out += 'n'; break;
+      case '\r': *out += 'r'; break;
+      case '\t': *out += 't'; break;
+      default:
+        *out += 'x';
+        appendHex(*out, c, 2);
+        break;
+    }
+  }
+  out->append(text.substr(plain));
+}
+
 bool isPrintable(char32_t c) {
   if (c == U' ') return true;
   const auto it = std::lower_bound(std::begin(kPrintableRanges), std::end(kPrintableRanges), c,

@@ -50,6 +50,13 @@ std::string forwardSlashes(std::string text);
 // turned into "/".
 std::string cleanDir(const std::string& dir);
 
+// Appends text to out with its control characters (below U+0020, and
+// U+007F) escaped as "\n", "\r", "\t" or "\xNN" (two lower-case hex digits),
+// so that text from outside (a path, an answer, a system message) cannot
+// break a log record into lines or carry terminal escape sequences. Every
+// other byte stays as it is: Japanese, backslashes, invalid UTF-8.
+void appendEscaped(std::string* out, std::string_view text);
+
 // True for letters, marks, numbers, punctuation, symbols and the plain space:
 // the characters that quoteText passes through as they are.
 bool isPrintable(char32_t c);

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/syscall.h>
 
+#include <climits>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -1068,9 +1069,12 @@ const HostileCase kHostileCases[] = {
        for (const char* name : {"/sample_1", "/sample_2"}) {
          EXPECT_NE(r.out.find("'" + dir + name + "' の作成に失敗しました\n"), std::string::npos);
        }
-       EXPECT_EQ(recordsStartingWith(readFile(home.string() + kLog), "Errer: "),
-                 (std::vector<std::string>{"Errer: open " + dir + "/sample_1: invalid argument",
-                                           "Errer: open " + dir + "/sample_2: invalid argument"}));
+       // The record shows the NUL byte escaped.
+       const std::string shown = work.string() + "/v\\x00/sub";
+       EXPECT_EQ(
+           recordsStartingWith(readFile(home.string() + kLog), "Errer: "),
+           (std::vector<std::string>{"Errer: open " + shown + "/sample_1: invalid argument",
+                                     "Errer: open " + shown + "/sample_2: invalid argument"}));
      }},
     {"EndlessLineAtTheMenu",
      R"(head -c 200000000 /dev/zero | /usr/bin/time -f %M -o "$H/rss" timeout 60 "$0")", nullptr,
@@ -1288,17 +1292,20 @@ TEST_F(E2E, ConsoleThatCannotBeWritten) {
 
 // ------------------------------------------------ two runs, one folder
 
-// Starts the program in work with HOME home and standard output on out (the
-// other streams on /dev/null); returns its process id.
+// Starts the program in work with HOME home and standard output on out, its
+// standard input on in (-1: /dev/null) and standard error on /dev/null;
+// inChild runs in the child before the program starts. Returns its process
+// id.
 pid_t startProgram(const std::vector<std::string>& args, const path& home, const path& work,
-                   int out) {
+                   int out, int in = -1, const std::function<void()>& inChild = {}) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
+    dup2(in >= 0 ? in : null, 0);
     dup2(out, 1);
     dup2(null, 2);
     if (chdir(work.c_str()) != 0) _exit(126);
+    if (inChild) inChild();
     std::vector<char*> argv{const_cast<char*>(BRIMFOLD_BIN)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -1365,59 +1372,135 @@ struct WriteWatch {
   }
 };
 
-// The first run is held once its first block is written: its standard
-// output is a pipe of one page that nobody reads until the second run has
-// said it waits, filled beforehand to leave room for exactly what the run
-// prints up to there. The second run into the same folder (with another
-// HOME) starts only then, must wait for the lock the first holds for its
-// whole call, and so neither empties nor writes any file until the first
-// has ended; then it writes its own. Without the lock, the second would
-// empty sample_1 under the first, which would go on at its own offset and
-// leave a hole.
+// A run of 20,000,000-byte files held once the first block of its sample_1
+// is written: its standard output is a pipe of one page that nobody reads,
+// filled beforehand to leave room for exactly what the run prints up to
+// there, so that it waits in its next print until the test reads the pipe.
+class HeldRun {
+ public:
+  static constexpr const char* kTotal = "20,000,000";
+
+  // Starts the program into dir (which the run writes sample_1 into) with
+  // args after "-d dir -s 20000000".
+  HeldRun(const path& dir, std::vector<std::string> args, const path& home, const path& work,
+          const std::function<void()>& inChild = {})
+      : home_(home) {
+    int out[2];
+    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+    EXPECT_EQ(fcntl(out[1], F_SETPIPE_SZ, 4096), 4096);
+    const std::string printed =
+        logLine() + kNote + "\rsample_1: 0 / " + kTotal + " *" + head() + " *" + head() + " /";
+    EXPECT_LT(printed.size(), 4096u);
+    filler_.assign(4096 - printed.size(), '-');
+    EXPECT_EQ(write(out[1], filler_.data(), filler_.size()), static_cast<ssize_t>(filler_.size()));
+    const WriteWatch writes(dir);
+    args.insert(args.begin(), {"-d", dir.string(), "-s", "20000000"});
+    pid_ = startProgram(args, home, work, out[1], -1, inChild);
+    close(out[1]);
+    out_ = out[0];
+    held_ = writes.waitForSize(dir, "sample_1", 10485760);
+    EXPECT_TRUE(held_) << "the run never wrote its first block";
+  }
+  ~HeldRun() {
+    if (out_ >= 0) close(out_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  HeldRun(const HeldRun&) = delete;
+  HeldRun& operator=(const HeldRun&) = delete;
+
+  bool held() const { return held_; }
+  pid_t pid() const { return pid_; }
+  // "\rsample_1: 10,485,760 / 20,000,000", the progress while the first block
+  // is under way.
+  static std::string head() { return std::string("\rsample_1: 10,485,760 / ") + kTotal; }
+  std::string logLine() const {
+    return "LogPath: " + home_.string() + "/.logs/brimfold_last.log\n";
+  }
+  std::string log() const { return readFile(home_ / ".logs/brimfold_last.log"); }
+
+  // Lets the run go on: reads its output to the end and waits for it.
+  // Returns what it printed after the filler; status gets its exit status.
+  std::string finish(int* status) {
+    std::string got = readUntil(out_);
+    close(out_);
+    out_ = -1;
+    *status = exitStatus(pid_);
+    pid_ = -1;
+    EXPECT_EQ(got.substr(0, filler_.size()), filler_);
+    return got.substr(std::min(filler_.size(), got.size()));
+  }
+
+ private:
+  path home_;
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string filler_;
+  bool held_ = false;
+};
+
+// A run started with its standard output on a pipe that the test reads.
+struct PipedRun {
+  pid_t pid = -1;
+  int out = -1;
+  PipedRun(const std::vector<std::string>& args, const path& home, const path& work, int in = -1,
+           const std::function<void()>& inChild = {}) {
+    int fds[2];
+    EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    pid = startProgram(args, home, work, fds[1], in, inChild);
+    close(fds[1]);
+    out = fds[0];
+  }
+  ~PipedRun() {
+    close(out);
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  PipedRun(const PipedRun&) = delete;
+  PipedRun& operator=(const PipedRun&) = delete;
+  int status() {
+    const int st = exitStatus(pid);
+    pid = -1;
+    return st;
+  }
+};
+
+std::string waitingLine(const std::string& what) {
+  return "'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
+}
+
+// The second run into the same folder (with another HOME) starts once the
+// first is held with its first block written, must wait for the lock the
+// first holds for its whole call, and so neither empties nor writes any
+// file until the first has ended; then it writes its own. Without the lock,
+// the second would empty sample_1 under the first, which would go on at its
+// own offset and leave a hole.
 TEST_F(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
   SKIP_UNDER_QEMU();
   const path home2 = tmp.path / "home2";
   testutil::fs::create_directories(home2);
-  int out1[2];
-  int out2[2];
-  ASSERT_EQ(pipe2(out1, O_CLOEXEC), 0);
-  ASSERT_EQ(pipe2(out2, O_CLOEXEC), 0);
-  ASSERT_EQ(fcntl(out1[1], F_SETPIPE_SZ, 4096), 4096);
-  const std::string total = "20,000,000";
-  const std::string head = "\rsample_1: 10,485,760 / " + total;
-  // Up to the write of the first block; the next print waits for room.
-  const std::string printed =
-      logLine() + kNote + "\rsample_1: 0 / " + total + " *" + head + " *" + head + " /";
-  ASSERT_LT(printed.size(), 4096u);
-  const std::string filler(4096 - printed.size(), '-');
-  ASSERT_EQ(write(out1[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
-
-  const WriteWatch writes(work);
-  const pid_t first =
-      startProgram({"-d", work.string(), "-n", "2", "-s", "20000000"}, home, work, out1[1]);
-  close(out1[1]);
-  const bool held = writes.waitForSize(work, "sample_1", 10485760);
-  EXPECT_TRUE(held) << "the first run never wrote its first block";
-  const pid_t second =
-      startProgram({"-d", work.string(), "-n", "1", "-s", "1000"}, home2, work, out2[1]);
-  close(out2[1]);
-  const std::string waiting =
-      "'" + work.string() + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
-  std::string got2 = readUntil(out2[0], waiting);
+  HeldRun first(work, {"-n", "2"}, home, work);
+  PipedRun second({"-d", work.string(), "-n", "1", "-s", "1000"}, home2, work);
+  const std::string waiting = waitingLine(work.string());
+  std::string got2 = readUntil(second.out, waiting);
   const bool waited = got2.find(waiting) != std::string::npos;
   EXPECT_TRUE(waited) << got2;
   // Both runs are held now: the first in its print, the second at the lock.
-  if (held && waited) {
+  if (first.held() && waited) {
     EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 10485760u);
   }
 
-  const std::string got1 = readUntil(out1[0]);
-  got2 += readUntil(out2[0]);
-  close(out1[0]);
-  close(out2[0]);
-  EXPECT_EQ(exitStatus(first), 0);
-  EXPECT_EQ(exitStatus(second), 0);
-  EXPECT_EQ(got1, filler + logLine() + kNote + progress("sample_1", total, {"10,485,760", total}) +
+  int status1 = -1;
+  const std::string got1 = first.finish(&status1);
+  got2 += readUntil(second.out);
+  const std::string total = HeldRun::kTotal;
+  EXPECT_EQ(status1, 0);
+  EXPECT_EQ(second.status(), 0);
+  EXPECT_EQ(got1, logLine() + kNote + progress("sample_1", total, {"10,485,760", total}) +
                       progress("sample_2", total, {"10,485,760", total}));
   EXPECT_EQ(got2, "LogPath: " + home2.string() + "/.logs/brimfold_last.log\n" + waiting + kNote +
                       progress("sample_1", "1,000"));
@@ -1432,6 +1515,355 @@ TEST_F(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
   EXPECT_EQ(sample2.size(), 20000000u);
   EXPECT_FALSE(hasRunOfZeros(sample1));
   EXPECT_FALSE(hasRunOfZeros(sample2));
+}
+
+// ------------------------------------------------------- runs that must stop
+
+// A file size limit with SIGXFSZ left as the shell leaves it: each write past
+// the limit fails and is reported, and the run goes on. When the log itself
+// reaches the limit, the records go on on standard error.
+TEST_F(E2E, AFileSizeLimitIsAWriteFailure) {
+  SKIP_UNDER_QEMU();
+  const RunResult r = runScript(R"(ulimit -f 1000; "$0" -d "$W" -s 3000000 -n 3)");
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::vector<std::string> expected;
+  for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
+    EXPECT_EQ(testutil::fs::file_size(work / name), 1024000u) << name;
+    expected.push_back("Errer: write " + (work / name).string() + ": file too large");
+  }
+  EXPECT_EQ(startingWith(messages(), {"Errer: "}), expected);
+
+  // Standard error through a pipe, which no size limit applies to.
+  const RunResult small = runScript(R"(mkdir "$W/small"
+    (ulimit -f 4; exec "$0" -d "$W/small" -s 0 -n 100) 2>&1 >/dev/null | cat >&2
+    exit "${PIPESTATUS[0]}")");
+  EXPECT_EQ(small.status, 0) << small.err;
+  EXPECT_EQ(listDir(work / "small").size(), 100u);
+  // The log up to the record the limit cut short, which follows in full on
+  // standard error, after why.
+  const std::string log = readFile(logPath());
+  EXPECT_EQ(log.size(), 4096u);
+  std::vector<std::string> all = messagesOf(parseRecords(log.substr(0, log.rfind('\n') + 1)));
+  const std::vector<std::string> onStderr = messagesOf(parseRecords(small.err));
+  ASSERT_FALSE(onStderr.empty()) << small.err;
+  EXPECT_EQ(onStderr[0], "Errer: write " + logPath() + ": file too large");
+  all.insert(all.end(), onStderr.begin() + 1, onStderr.end());
+  const std::vector<std::string> paths = startingWith(all, {"FilePath: "});
+  ASSERT_EQ(paths.size(), 100u);
+  for (int i = 1; i <= 100; ++i) {
+    EXPECT_EQ(paths[i - 1], "FilePath: " + (work / "small" / testutil::sampleName(i, 3)).string());
+  }
+}
+
+// SIGINT, SIGTERM or SIGHUP while a file is written: the run stops before
+// its next block, ends its progress line, writes out what it gathered,
+// records the unfinished file and how much of it was written, and ends as
+// the signal would end it.
+TEST_F(E2E, AnInterruptionLeavesARecordOfTheUnfinishedFile) {
+  SKIP_UNDER_QEMU();
+  struct Case {
+    int signal;
+    const char* name;
+  };
+  const Case kCases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testutil::fs::remove_all(work / "sample_1");
+    HeldRun run(work, {"-n", "3"}, home, work);
+    // The signal comes while the run waits for room in its print.
+    ASSERT_EQ(kill(run.pid(), c.signal), 0);
+    int status = -1;
+    const std::string got = run.finish(&status);
+    const std::string total = HeldRun::kTotal;
+    EXPECT_EQ(status, 128 + c.signal);
+    EXPECT_EQ(got, logLine() + kNote + "\rsample_1: 0 / " + total + " *" + HeldRun::head() + " *" +
+                       HeldRun::head() + " /" + HeldRun::head() + "  \rsample_1: " + total + " / " +
+                       total + " *\n");
+    EXPECT_EQ(messages().back(), std::string("Errer: interrupted by ") + c.name + ": " +
+                                     (work / "sample_1").string() +
+                                     " holds 10485760 of 20000000 bytes");
+    EXPECT_EQ(listDir(work), std::vector<std::string>{"sample_1"});
+    EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 10485760u);
+  }
+}
+
+// Waiting for another run, or at a menu prompt: nothing is unfinished, and
+// the record says only what came.
+TEST_F(E2E, AnInterruptionWhileWaiting) {
+  SKIP_UNDER_QEMU();
+  const path home2 = tmp.path / "home2";
+  testutil::fs::create_directories(home2);
+  HeldRun first(work, {"-n", "1"}, home, work);
+  {
+    PipedRun second({"-d", work.string(), "-n", "1", "-s", "1000"}, home2, work);
+    const std::string waiting = waitingLine(work.string());
+    EXPECT_EQ(readUntil(second.out, waiting),
+              "LogPath: " + home2.string() + "/.logs/brimfold_last.log\n" + waiting);
+    ASSERT_EQ(kill(second.pid, SIGTERM), 0);
+    EXPECT_EQ(second.status(), 128 + SIGTERM);
+    EXPECT_EQ(readUntil(second.out), "");
+    EXPECT_EQ(startingWith(messagesOf(parseRecords(readFile(home2 / ".logs/brimfold_last.log"))),
+                           {"Wait: ", "Errer: "}),
+              (std::vector<std::string>{"Wait: another run is writing into " + work.string(),
+                                        "Errer: interrupted by SIGTERM"}));
+  }
+  int status = -1;
+  first.finish(&status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 20000000u);
+
+  int in[2];
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+  PipedRun menu({}, home, work, in[0]);
+  close(in[0]);
+  const std::string shown = menuText(work.string(), "10,485,760", "10");
+  EXPECT_EQ(readUntil(menu.out, shown), logLine() + shown);
+  ASSERT_EQ(kill(menu.pid, SIGHUP), 0);
+  EXPECT_EQ(menu.status(), 128 + SIGHUP);
+  close(in[1]);
+  EXPECT_EQ(readUntil(menu.out), "");
+  EXPECT_EQ(messages().back(), "Errer: interrupted by SIGHUP");
+}
+
+// ------------------------------------------------ the folder a run writes to
+
+// A folder renamed while a run writes into it, and one replaced by a symlink
+// while a run waits for it: each run writes into the folder it opened at its
+// start, whatever its path names meanwhile; a run into the path's new folder
+// neither waits nor meets their files.
+TEST_F(E2E, FilesGoIntoTheFolderAsItWasAtTheStart) {
+  SKIP_UNDER_QEMU();
+  const path d = tmp.path / "d";
+  const path old = tmp.path / "d.old";
+  const path other = tmp.path / "other";
+  testutil::fs::create_directories(d);
+  testutil::fs::create_directories(other);
+  const path home2 = tmp.path / "home2";
+  const path home3 = tmp.path / "home3";
+  testutil::fs::create_directories(home2);
+  testutil::fs::create_directories(home3);
+  HeldRun first(d, {"-n", "2"}, home, work);
+  PipedRun waiting({"-d", d.string(), "-n", "1", "-s", "1000"}, home2, work);
+  EXPECT_NE(readUntil(waiting.out, waitingLine(d.string())).find(waitingLine(d.string())),
+            std::string::npos);
+  testutil::fs::rename(d, old);
+  testutil::fs::create_directory_symlink(other, d);
+  // Into the folder d names now, at once.
+  PipedRun third({"-d", d.string(), "-n", "2", "-s", "1000000"}, home3, work);
+  EXPECT_EQ(readUntil(third.out), "LogPath: " + home3.string() + "/.logs/brimfold_last.log\n" +
+                                      kNote + progress("sample_1", "1,000,000") +
+                                      progress("sample_2", "1,000,000"));
+  EXPECT_EQ(third.status(), 0);
+  int status = -1;
+  first.finish(&status);
+  EXPECT_EQ(status, 0);
+  readUntil(waiting.out);
+  EXPECT_EQ(waiting.status(), 0);
+  // The records still name the files by the path as typed.
+  EXPECT_EQ(startingWith(messages(), {"FilePath: "}),
+            (std::vector<std::string>{"FilePath: " + (d / "sample_1").string(),
+                                      "FilePath: " + (d / "sample_2").string()}));
+  EXPECT_EQ(testutil::fs::file_size(old / "sample_1"), 1000u);  // the waiting run's, last
+  EXPECT_EQ(testutil::fs::file_size(old / "sample_2"), 20000000u);
+  EXPECT_EQ(testutil::fs::file_size(other / "sample_1"), 1000000u);
+  EXPECT_EQ(testutil::fs::file_size(other / "sample_2"), 1000000u);
+  for (const path& file : {old / "sample_1", old / "sample_2", other / "sample_1"}) {
+    EXPECT_FALSE(hasRunOfZeros(readFile(file))) << file;
+  }
+}
+
+// A file system unmounted under a run (umount -l, as an automounter or a
+// pulled disk does): the rest of the files go to the file system the run
+// opened, never into the bare mount point beneath it.
+TEST_F(E2E, AFolderUnmountedUnderTheRun) {
+  SKIP_UNDER_QEMU();
+  const path mnt = tmp.path / "mnt";
+  testutil::fs::create_directories(mnt);
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64m") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  const int mounted = open(mnt.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(mounted, 0);
+  HeldRun run(mnt, {"-n", "2"}, home, work);
+  ASSERT_EQ(umount2(mnt.c_str(), MNT_DETACH), 0);
+  int status = -1;
+  run.finish(&status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(listDir(mnt).empty());
+  struct stat st {};
+  for (const char* name : {"sample_1", "sample_2"}) {
+    ASSERT_EQ(fstatat(mounted, name, &st, 0), 0) << name;
+    EXPECT_EQ(st.st_size, 20000000) << name;
+  }
+  close(mounted);
+}
+
+// The working directory deeper than PATH_MAX, the target when -d is not
+// given: the folder is opened a piece of its path at a time.
+TEST_F(E2E, AWorkingDirectoryDeeperThanPathMax) {
+  SKIP_UNDER_QEMU();
+  const std::string name(200, 'x');
+  int fd = open(work.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::string deep = work.string();
+  for (int i = 0; i < 25; ++i) {
+    ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+    const int next = openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+    deep += "/" + name;
+  }
+  ASSERT_GT(deep.size(), std::size_t{PATH_MAX});
+  RunOptions opt = options({"-n", "2", "-s", "100"});
+  opt.inChild = [fd] {
+    if (fchdir(fd) != 0) _exit(125);
+  };
+  const RunResult r = testutil::runProgram(opt);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "100") + progress("sample_2", "100"));
+  EXPECT_EQ(startingWith(messages(), {"FilePath: "}),
+            (std::vector<std::string>{"FilePath: " + deep + "/sample_1",
+                                      "FilePath: " + deep + "/sample_2"}));
+  struct stat st {};
+  for (const char* file : {"sample_1", "sample_2"}) {
+    ASSERT_EQ(fstatat(fd, file, &st, 0), 0) << file;
+    EXPECT_EQ(st.st_size, 100);
+  }
+  close(fd);
+  // The tree is too deep for remove_all to take by its path.
+  EXPECT_EQ(system(("cd " + work.string() + " && rm -rf " + name).c_str()), 0);
+}
+
+// A folder its users may write but not read (a drop box, mode 0333) cannot
+// be locked whole; each sample file is locked instead, so that a second run
+// waits for the file the first is writing rather than emptying it.
+TEST_F(E2E, AFolderThatCannotBeReadIsLockedFileByFile) {
+  SKIP_UNDER_QEMU();
+  // Its runs need a user whom the folder's mode binds.
+  const bool asRoot = geteuid() == 0;
+  const auto asNobody = [asRoot] {
+    if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(125);
+  };
+  testutil::fs::permissions(tmp.path, testutil::fs::perms::owner_all |
+                                          testutil::fs::perms::group_exec |
+                                          testutil::fs::perms::others_exec);
+  const path box = tmp.path / "box";
+  const path home2 = tmp.path / "home2";
+  testutil::fs::create_directories(box);
+  testutil::fs::create_directories(home2);
+  for (const path& p : {home, home2, work}) {
+    testutil::fs::permissions(p, testutil::fs::perms::all);
+  }
+  testutil::fs::permissions(box, static_cast<testutil::fs::perms>(0333));
+  HeldRun first(box, {"-n", "1"}, home, work, asNobody);
+  const std::string file = (box / "sample_1").string();
+  PipedRun second({"-d", box.string(), "-n", "1", "-s", "1000"}, home2, work, -1, asNobody);
+  std::string got2 = readUntil(second.out, waitingLine(file));
+  EXPECT_NE(got2.find(waitingLine(file)), std::string::npos) << got2;
+  int status = -1;
+  first.finish(&status);
+  EXPECT_EQ(status, 0);
+  got2 += readUntil(second.out);
+  EXPECT_EQ(second.status(), 0);
+  EXPECT_EQ(got2, "LogPath: " + home2.string() + "/.logs/brimfold_last.log\n" + kNote +
+                      waitingLine(file) + progress("sample_1", "1,000"));
+  EXPECT_EQ(startingWith(messagesOf(parseRecords(readFile(home2 / ".logs/brimfold_last.log"))),
+                         {"Wait: "}),
+            (std::vector<std::string>{"Wait: another run is writing into " + file,
+                                      "Wait: the other run has ended"}));
+  testutil::fs::permissions(box, testutil::fs::perms::owner_all);
+  const std::string bytes = readFile(box / "sample_1");
+  EXPECT_EQ(bytes.size(), 1000u);
+  EXPECT_FALSE(hasRunOfZeros(bytes));
+}
+
+// A sample file under a lease (an oplock of Samba, a delegation of NFS):
+// the run waits until the holder has let go, as a blocking open would.
+TEST_F(E2E, ASampleFileUnderALeaseIsWaitedFor) {
+  SKIP_UNDER_QEMU();
+  const path file = work / "sample_1";
+  testutil::writeFile(file, "held");
+  int ready[2];
+  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    // The break is noticed by asking, not by SIGIO, which would end it.
+    signal(SIGIO, SIG_IGN);
+    const int fd = open(file.c_str(), O_RDONLY);
+    const bool leased = fd >= 0 && fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    const char answer = leased ? 'y' : 'n';
+    if (write(ready[1], &answer, 1) != 1 || !leased) _exit(1);
+    for (int i = 0; i < 30000 && fcntl(fd, F_GETLEASE) == F_RDLCK; ++i) usleep(1000);
+    usleep(200000);  // and takes its time to let go
+    fcntl(fd, F_SETLEASE, F_UNLCK);
+    _exit(0);
+  }
+  close(ready[1]);
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  close(ready[0]);
+  if (answer != 'y') {
+    waitpid(holder, nullptr, 0);
+    GTEST_SKIP() << "no leases here";
+  }
+  const RunResult r = run({"-n", "1", "-s", "1000"});
+  EXPECT_EQ(exitStatus(holder), 0);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "1,000"));
+  EXPECT_EQ(testutil::fs::file_size(file), 1000u);
+}
+
+// ---------------------------------------------------------------- the log
+
+// HOME on a full file system: the first record that cannot be written sends
+// the records to standard error, after one that says why.
+TEST_F(E2E, ALogThatCannotGrowGoesOnOnStandardError) {
+  SKIP_UNDER_QEMU();
+  testutil::SmallTmpfs full(tmp.path / "fullhome");
+  if (!full.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
+  testutil::fs::create_directories(full.path / ".logs");
+  testutil::writeFile(full.path / "filler", std::string(2 << 20, 'x'));  // as much as fits
+  const std::string log = (full.path / ".logs/brimfold_last.log").string();
+  RunOptions opt = options({"-d", "/missing", "-n", "1", "-s", "1"});
+  opt.env[0] = "HOME=" + full.path.string();
+  const RunResult r = testutil::runProgram(opt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "LogPath: " + log + "\n" + kNote + "'/missing/sample_1' の作成に失敗しました\n");
+  EXPECT_EQ(testutil::fs::file_size(log), 0u);
+  EXPECT_EQ(messagesOf(parseRecords(r.err)),
+            (std::vector<std::string>{
+                "Errer: write " + log + ": no space left on device",
+                "LogPath: " + log,
+                "End: func initLogger",
+                "len(os.Args) = 7",
+                "Start: func brimfold",
+                "dir=/missing, size=1, num=1",
+                "10485760 0",
+                "1",
+                "sample_ 1 sample_%01d",
+                "FilePath: /missing/sample_1",
+                "Errer: open /missing/sample_1: no such file or directory",
+            }));
+}
+
+// Control characters from outside are escaped in the records, so that each
+// record is one line and the log holds no terminal escape sequence; the
+// console shows the text as it came.
+TEST_F(E2E, EveryRecordIsOneLine) {
+  const std::string dir = "/x\x1b[31mRED\ndir\tD\x7f";
+  const RunResult r = run({"-d", dir, "-n", "1", "-s", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, logLine() + kNote + "'" + dir + "/sample_1' の作成に失敗しました\n");
+  const std::string log = readFile(logPath());
+  EXPECT_EQ(log.find('\x1b'), std::string::npos);
+  EXPECT_EQ(log.find('\x7f'), std::string::npos);
+  const std::string shown = "/x\\x1b[31mRED\\ndir\\tD\\x7f";
+  EXPECT_EQ(startingWith(messages(), {"dir=", "FilePath: ", "Errer: "}),
+            (std::vector<std::string>{
+                "dir=" + shown + ", size=1, num=1",
+                "FilePath: " + shown + "/sample_1",
+                "Errer: open " + shown + "/sample_1: no such file or directory",
+            }));
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ PathStatus pathStatus(const std::string&) { return PathStatus::kMissing; }
 
 bool makeDir(const std::string&, int) { return false; }
 
-FileHandle createFile(const std::string& path, int, std::string* err) {
+FileHandle createFile(const Folder&, const std::string&, const std::string& path, int,
+                      std::string* err, bool*) {
   if (state().filesCreated >= fakeplatform::kFileBudget) throw fakeplatform::OverBudget{};
   if (state().failCreate) {
     *err = fileFailure("open", path, "permission denied");
@@ -55,27 +56,52 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
   return FileHandle();
 }
 
-bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err) {
-  if (!file.valid()) {
-    *err = fileFailure("write", file.path, "bad file descriptor");
+bool awaitFile(FileHandle*, std::string*) { return true; }
+
+bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* err) {
+  if (!file->valid()) {
+    *err = fileFailure("write", file->path, "bad file descriptor");
     return false;
   }
   if (n > static_cast<std::size_t>(fakeplatform::kByteBudget - state().bytesWritten)) {
     throw fakeplatform::OverBudget{};
   }
+  const int number = ++state().fileWrites;
+  if (number == state().interruptAtWrite) {
+    state().interruption = "SIGINT";
+    *err = fileFailure("write", file->path, "interrupted system call");
+    return false;
+  }
   if (state().failWrite) {
-    *err = fileFailure("write", file.path, "no space left on device");
+    *err = fileFailure("write", file->path, "no space left on device");
     return false;
   }
   // Reading every byte lets AddressSanitizer check the whole range passed in.
   const auto* bytes = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < n; ++i) state().byteSum += bytes[i];
   state().bytesWritten += static_cast<std::int64_t>(n);
+  file->written += static_cast<std::int64_t>(n);
   state().calls.push_back("file:" + std::to_string(n));
+  if (number == state().interruptAfterWrite) state().interruption = "SIGINT";
   return true;
 }
 
-FolderLock lockFolder(const std::string&, bool, FileHandle*) { return FolderLock::kTaken; }
+FolderLock lockFolder(const std::string& dir, Folder* folder, std::string* err) {
+  folder->dir = dir;
+  if (!state().noLocks) return FolderLock::kTaken;
+  *err = fileFailure("lock", dir, "operation not supported");
+  return FolderLock::kNoLocks;
+}
+
+FolderLock awaitFolder(Folder*) { return FolderLock::kTaken; }
+
+Folder::~Folder() = default;
+
+void catchInterruptions() {}
+
+const char* interruption() { return state().interruption; }
+
+void endByInterruption() { throw fakeplatform::Ended{}; }
 
 bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;

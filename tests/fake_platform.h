@@ -13,18 +13,26 @@
 namespace fakeplatform {
 
 struct State {
-  std::string out;                 // everything written to standard output
-  std::string err;                 // everything written to standard error (the records)
-  bool failCreate = false;         // createFile fails
-  bool failWrite = false;          // writeFile fails
-  bool failClose = false;          // closeFile fails
-  bool terminal = false;           // standard output is a terminal
-  bool failStdout = false;         // writes to standard output fail ("no space left on device")
-  bool failStderr = false;         // writes to standard error fail
-  std::int64_t monotonic = 1000;   // what monotonicNanos says; tests move it on
-  std::vector<std::string> calls;  // "out:TEXT", "err:TEXT", "file:N": each console write
-                                   // and file write, in order
+  std::string out;                // everything written to standard output
+  std::string err;                // everything written to standard error (the records)
+  bool failCreate = false;        // createFile fails
+  bool failWrite = false;         // writeFile fails
+  bool failClose = false;         // closeFile fails
+  bool terminal = false;          // standard output is a terminal
+  bool failStdout = false;        // writes to standard output fail ("no space left on device")
+  bool failStderr = false;        // writes to standard error fail
+  std::int64_t monotonic = 1000;  // what monotonicNanos says; tests move it on
+  // An interruption ("SIGINT") that comes during the file write of this
+  // number (1 for the first): cutting it short, before any byte is written,
+  // or after it is done.
+  int interruptAtWrite = 0;
+  int interruptAfterWrite = 0;
+  const char* interruption = nullptr;  // what interruption() says
+  bool noLocks = false;                // the folder's file system has no locks
+  std::vector<std::string> calls;      // "out:TEXT", "err:TEXT", "file:N": each console write
+                                       // and file write, in order
   int filesCreated = 0;
+  int fileWrites = 0;
   std::int64_t bytesWritten = 0;
   std::uint64_t byteSum = 0;  // of the bytes written, so that each one is read
 };
@@ -37,6 +45,9 @@ void reset();
 // bytes than one fuzz run should take (a count of millions typed into the
 // menu would otherwise run for hours). The target discards such an input.
 struct OverBudget {};
+
+// Thrown by endByInterruption, where the real program would end.
+struct Ended {};
 
 inline constexpr int kFileBudget = 64;
 inline constexpr std::int64_t kByteBudget = std::int64_t{1} << 20;

@@ -106,4 +106,47 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
   }
 }
 
+// An interruption stops the run at the next safe point: the progress line
+// ended, a record of the file left unfinished (none between two files),
+// then the end of the process, which the fake platform throws.
+TEST(GeneratorInterruption, StopsAtTheNextSafePointWithARecord) {
+  struct Case {
+    const char* name;
+    int interruptAtWrite, interruptAfterWrite;
+    std::string out;  // after the "Note: " line
+    std::string record;
+    int filesCreated;
+  };
+  const Case kCases[] = {
+      {"a write cut short", 2, 0,
+       progress("sample_1", "100") + "\rsample_2: 0 / 100 *\rsample_2: 100 / 100 *" +
+           "\rsample_2: 100 / 100 /\n",
+       "Errer: interrupted by SIGINT: d/sample_2 holds 0 of 100 bytes", 2},
+      {"between two files", 0, 1, progress("sample_1", "100"), "Errer: interrupted by SIGINT", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fakeplatform::reset();
+    fakeplatform::State& s = fakeplatform::state();
+    s.interruptAtWrite = c.interruptAtWrite;
+    s.interruptAfterWrite = c.interruptAfterWrite;
+    EXPECT_THROW(brimfold("d", 100, 3), fakeplatform::Ended);
+    EXPECT_EQ(s.out, kNote + c.out);
+    EXPECT_EQ(errorRecords(s.err), std::vector<std::string>{c.record});
+    EXPECT_EQ(s.filesCreated, c.filesCreated);
+  }
+}
+
+TEST(GeneratorLocks, AFolderWithoutLocksIsWrittenWithARecordThatSaysSo) {
+  fakeplatform::reset();
+  fakeplatform::State& s = fakeplatform::state();
+  s.noLocks = true;
+  EXPECT_TRUE(brimfold("d", 1, 1));
+  EXPECT_EQ(s.out, kNote + progress("sample_1", "1"));
+  EXPECT_EQ(errorRecords(s.err),
+            std::vector<std::string>{"Errer: lock d: operation not supported (the run goes on "
+                                     "without a lock: another run could write the same files)"});
+  EXPECT_EQ(s.bytesWritten, 1);
+}
+
 }  // namespace

@@ -58,7 +58,8 @@ TEST(RecordHeader, NumbersAsPrintfPadsThem) {
 }
 
 // Before initLogger the records go to standard error; a message that ends
-// with a line end gets no second one.
+// with a line end gets no second one, and any other line end is escaped, so
+// that a record is one line.
 TEST(WriteRecord, OneLineEndPerRecord) {
   struct Case {
     const char* message;
@@ -67,9 +68,9 @@ TEST(WriteRecord, OneLineEndPerRecord) {
   const Case kCases[] = {
       {"plain", "plain\n"},
       {"ends with a line end\n", "ends with a line end\n"},
-      {"two\n\n", "two\n\n"},
+      {"two\n\n", "two\\n\n"},
       {"", "\n"},
-      {"inner\nline", "inner\nline\n"},
+      {"inner\nline", "inner\\nline\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);

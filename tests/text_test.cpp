@@ -149,6 +149,31 @@ TEST(IsPrintableTest, CategoryBoundaries) {
   }
 }
 
+// Only control characters change; what is appended goes after what out held.
+TEST(AppendEscaped, ControlCharactersAndNothingElse) {
+  struct Case {
+    std::string_view input;
+    std::string_view escaped;
+  };
+  const Case kCases[] = {
+      {"plain text", "plain text"},
+      {"", ""},
+      {"a\nb\r\tc", "a\\nb\\r\\tc"},
+      {"\x1b[31mRED", "\\x1b[31mRED"},
+      {"\x7f\x1f\x01", "\\x7f\\x1f\\x01"},
+      {"a\0b"sv, "a\\x00b"},
+      // Kept as they are: a blank, backslashes, Japanese, invalid UTF-8.
+      {" \\n 日本語 \xff\xfe\x80", " \\n 日本語 \xff\xfe\x80"},
+      {"\n", "\\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.input));
+    std::string out = "kept:";
+    appendEscaped(&out, c.input);
+    EXPECT_EQ(out, "kept:" + std::string(c.escaped));
+  }
+}
+
 TEST(AddComma, Values) {
   struct Case {
     std::int64_t value;
