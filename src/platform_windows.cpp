@@ -17,6 +17,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <new>
 
@@ -160,21 +161,56 @@ HANDLE toHandle(std::intptr_t native) {
 
 std::intptr_t toNative(HANDLE h) { return reinterpret_cast<std::intptr_t>(h); }
 
-// Writes all n bytes, going on after short writes. Returns NO_ERROR, or the
-// code of the failure.
-DWORD writeAll(HANDLE h, const void* data, std::size_t n) {
+// The console event that came first (Ctrl+C, the console closing, ...), and
+// how many came. The handler runs on a thread of its own that the system
+// starts for it; the main flow reads these.
+std::atomic<int> caughtCount{0};
+std::atomic<DWORD> caughtEvent{0};
+// Set when the main flow has seen the interruption, and so will stop:
+// until then the handler keeps cutting short whatever I/O the main thread
+// waits in (a pipe, the console), which may have begun just after it was
+// told to stop.
+std::atomic<bool> seen{false};
+HANDLE interruptEvent = nullptr;  // signalled at the first interruption
+HANDLE mainThread = nullptr;
+
+BOOL WINAPI onConsoleEvent(DWORD type) {
+  if (caughtCount.fetch_add(1) == 0) caughtEvent = type;
+  SetEvent(interruptEvent);
+  // The process ends from the main flow, once it has said what it leaves
+  // unfinished; returning would end it at once for a closing console,
+  // logoff or shutdown, so this thread waits for that end.
+  for (;;) {
+    if (!seen && mainThread != nullptr) CancelSynchronousIo(mainThread);
+    Sleep(50);
+  }
+}
+
+// True when a call that an interruption cut short is to give up: for the
+// program's own files at the first interruption; for the console only at a
+// second one, so that the output gathered before the first still goes out.
+bool givesUp(bool console) { return caughtCount >= (console ? 2 : 1); }
+
+// Writes all n bytes, going on after short writes. Adds what was written to
+// *written. Returns NO_ERROR, or the code of the failure.
+DWORD writeAll(HANDLE h, const void* data, std::size_t n, bool console, std::int64_t* written) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
     // WriteFile takes a 32-bit count; stay well below it.
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(h, p, chunk, &written, nullptr)) return GetLastError();
-    // Success without progress leaves no error code of its own: the last
-    // one is whatever an earlier call left (often "already exists" from
-    // creating the file). Going round again would never end.
-    if (written == 0) return ERROR_WRITE_FAULT;
-    p += written;
-    n -= written;
+    DWORD done = 0;
+    if (!WriteFile(h, p, chunk, &done, nullptr)) {
+      const DWORD code = GetLastError();
+      if (code != ERROR_OPERATION_ABORTED || givesUp(console) || caughtCount == 0) return code;
+    } else if (done == 0) {
+      // Success without progress leaves no error code of its own: the last
+      // one is whatever an earlier call left (often "already exists" from
+      // creating the file). Going round again would never end.
+      return ERROR_WRITE_FAULT;
+    }
+    p += done;
+    n -= done;
+    *written += done;
   }
   return NO_ERROR;
 }
@@ -209,7 +245,8 @@ DWORD writeStream(DWORD which, std::string_view text) {
     }
     return NO_ERROR;
   }
-  return writeAll(h, text.data(), text.size());
+  std::int64_t written = 0;
+  return writeAll(h, text.data(), text.size(), true, &written);
 }
 
 // writeStream, with its failure as "write standard output: reason".
@@ -250,6 +287,7 @@ std::ptrdiff_t readConsole(HANDLE h, char* buf, std::size_t n) {
   constexpr DWORD kChars = 4096;
   char16_t wide[kChars];
   for (;;) {
+    if (caughtCount != 0) return -1;
     DWORD got = 0;
     if (!ReadConsoleW(h, wide, kChars, &got, nullptr)) {
       return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
@@ -324,8 +362,16 @@ bool makeDir(const std::string& path, int /*mode*/) {
   return sys.problem == nullptr && CreateDirectoryW(sys.wide.c_str(), nullptr) != 0;
 }
 
-FileHandle createFile(const std::string& path, int /*mode*/, std::string* err) {
-  const SystemPath sys = systemPath(path);
+FileHandle createFile(const Folder& folder, const std::string& name, const std::string& path,
+                      int /*mode*/, std::string* err, bool* /*busy*/) {
+  // By its path, which names the folder the run holds: held without delete
+  // sharing, it cannot have been renamed or removed meanwhile. The name is
+  // joined without a second separator, so that the root folder ("/", "\")
+  // stays the root of the current drive instead of starting a network path.
+  std::string joined = folder.dir;
+  if (!joined.empty() && joined.back() != '/' && joined.back() != '\\') joined += '/';
+  joined += name;
+  const SystemPath sys = systemPath(joined);
   if (sys.problem != nullptr) {
     *err = fileFailure("open", path, sys.problem);
     return FileHandle();
@@ -333,8 +379,9 @@ FileHandle createFile(const std::string& path, int /*mode*/, std::string* err) {
   // POSIX permission bits have no counterpart here; the files are always
   // created writable, which is what every mode the program passes asks for.
   // Write access only: the data is never read back. Readers may share the
-  // file, writers not: another run's CREATE_ALWAYS would empty it under
-  // this one, which would go on writing at its own offset after a hole.
+  // file, writers not: a run on another machine writing through a share
+  // would empty it under this one, which would go on writing at its own
+  // offset after a hole.
   HANDLE h = CreateFileW(sys.wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
@@ -343,6 +390,8 @@ FileHandle createFile(const std::string& path, int /*mode*/, std::string* err) {
   }
   return FileHandle(toNative(h), path);
 }
+
+bool awaitFile(FileHandle*, std::string*) { return true; }
 
 FileHandle openLogFile(const std::string& path, std::string* err) {
   const SystemPath sys = systemPath(path);
@@ -399,16 +448,66 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
   return file;
 }
 
-bool writeFile(const FileHandle& file, const void* data, std::size_t n, std::string* err) {
-  const DWORD code = writeAll(toHandle(file.native), data, n);
+bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* err) {
+  const DWORD code = writeAll(toHandle(file->native), data, n, false, &file->written);
   if (code != NO_ERROR) {
-    *err = fileFailure("write", file.path, systemMessage(code));
+    *err = fileFailure("write", file->path, systemMessage(code));
     return false;
   }
   return true;
 }
 
-FolderLock lockFolder(const std::string&, bool, FileHandle*) { return FolderLock::kTaken; }
+FolderLock lockFolder(const std::string& dir, Folder* folder, std::string* err) {
+  folder->dir = dir;
+  const std::string shown = dir.empty() ? "." : dir;
+  const SystemPath sys = systemPath(shown);
+  if (sys.problem != nullptr) return FolderLock::kUnopened;
+  // Held for the run without delete sharing: the folder can be neither
+  // renamed nor removed under it. Traverse access takes part in sharing
+  // (attribute access alone would not) and needs no right to list it.
+  HANDLE h = CreateFileW(sys.wide.c_str(), FILE_TRAVERSE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FolderLock::kUnopened;
+  folder->handle = FileHandle(toNative(h), shown);
+  const auto noLock = [&](DWORD code) {
+    *err = fileFailure("lock", shown, systemMessage(code));
+    return FolderLock::kNoLocks;
+  };
+  // Other runs into the same folder, whatever path they name it by, meet
+  // at a mutex named by its volume and file index, in this session.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return noLock(GetLastError());
+  wchar_t name[64];
+  std::swprintf(name, sizeof name / sizeof name[0], L"Local\\brimfold-%08lx-%08lx%08lx",
+                static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                static_cast<unsigned long>(info.nFileIndexHigh),
+                static_cast<unsigned long>(info.nFileIndexLow));
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+  if (mutex == nullptr) return noLock(GetLastError());
+  folder->lock = FileHandle(toNative(mutex), shown);
+  switch (WaitForSingleObject(mutex, 0)) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED: return FolderLock::kTaken;  // abandoned: its run has ended
+    case WAIT_TIMEOUT: return FolderLock::kBusy;
+    default: return noLock(GetLastError());
+  }
+}
+
+FolderLock awaitFolder(Folder* folder) {
+  const HANDLE waits[] = {toHandle(folder->lock.native), interruptEvent};
+  const DWORD count = interruptEvent != nullptr ? 2 : 1;
+  switch (WaitForMultipleObjects(count, waits, FALSE, INFINITE)) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED_0: return FolderLock::kTaken;
+    case WAIT_OBJECT_0 + 1: return FolderLock::kInterrupted;
+    default: return FolderLock::kNoLocks;
+  }
+}
+
+Folder::~Folder() {
+  // Fails harmlessly when this thread does not own it (never taken).
+  if (lock.valid()) ReleaseMutex(toHandle(lock.native));
+}
 
 bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;
@@ -434,6 +533,10 @@ void prepareStandardStreams() {
   // opened, and the console text would go into it. Such a value is dropped
   // before anything is opened. Windows has no SIGPIPE: a write to a pipe
   // whose reader has gone fails, and console writes drop failures.
+  // A drive without its disk (a card reader, an optical drive) fails the
+  // open instead of showing a dialog box that holds a batch run until
+  // someone clicks.
+  SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS);
   for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     HANDLE h = GetStdHandle(which);
     DWORD flags = 0;
@@ -442,6 +545,29 @@ void prepareStandardStreams() {
     }
   }
 }
+
+void catchInterruptions() {
+  interruptEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // CancelSynchronousIo needs a handle with this right; the pseudo handle of
+  // GetCurrentThread names whichever thread uses it.
+  mainThread = OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId());
+  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+const char* interruption() {
+  if (caughtCount == 0) return nullptr;
+  seen = true;
+  switch (caughtEvent) {
+    case CTRL_C_EVENT: return "Ctrl+C";
+    case CTRL_BREAK_EVENT: return "Ctrl+Break";
+    case CTRL_CLOSE_EVENT: return "closing the console";
+    case CTRL_LOGOFF_EVENT: return "logoff";
+    case CTRL_SHUTDOWN_EVENT: return "shutdown";
+    default: return "a console event";
+  }
+}
+
+void endByInterruption() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
 bool writeStdout(std::string_view text, std::string* err) {
   return writeStandard(STD_OUTPUT_HANDLE, "standard output", text, err);
@@ -455,6 +581,7 @@ bool writeStderr(std::string_view text, std::string* err) {
 
 std::ptrdiff_t readStdin(char* buf, std::size_t n) {
   if (n == 0) return 0;
+  if (caughtCount != 0) return -1;
   HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
   // Started without any standard input: there is nothing to read.
   if (h == nullptr || h == INVALID_HANDLE_VALUE) return 0;
@@ -462,7 +589,8 @@ std::ptrdiff_t readStdin(char* buf, std::size_t n) {
   const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
   DWORD got = 0;
   if (!ReadFile(h, buf, want, &got, nullptr)) {
-    // A pipe whose writer has gone is the end of input, not an error.
+    // A pipe whose writer has gone is the end of input, not an error; an
+    // interruption cuts a read short (ERROR_OPERATION_ABORTED).
     return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
   }
   return static_cast<std::ptrdiff_t>(got);
@@ -504,6 +632,14 @@ std::int64_t monotonicNanos() {
   return ticksToNanos(now.QuadPart, frequency);
 }
 
-void sleepMillis(int ms) { Sleep(ms > 0 ? static_cast<DWORD>(ms) : 0); }
+void sleepMillis(int ms) {
+  const DWORD wait = ms > 0 ? static_cast<DWORD>(ms) : 0;
+  // An interruption ends the pause.
+  if (interruptEvent != nullptr) {
+    WaitForSingleObject(interruptEvent, wait);
+  } else {
+    Sleep(wait);
+  }
+}
 
 }  // namespace platform

@@ -68,6 +68,11 @@ class TmuxSession {
     runCommand(tmux_ + " send-keys -t main Enter");
   }
 
+  // Presses one key by its tmux name ("C-c"), without Enter.
+  void press(const std::string& key) const {
+    runCommand(tmux_ + " send-keys -t main " + shellQuote(key));
+  }
+
   // Waits until the screen shows text; the program runs at its own pace.
   bool waitFor(const std::string& text, int seconds = 10) const {
     for (int i = 0; i < seconds * 20; ++i) {

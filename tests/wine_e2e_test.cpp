@@ -12,7 +12,9 @@
 #include <poll.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -390,13 +392,10 @@ TEST_F(Wine, FilesThatCannotBeCreated) {
   EXPECT_EQ(fs::file_size(data / "sample_1"), 4u);
 }
 
-// A second run into a folder where a first run is writing sample_1: it may
-// not empty the file under the first (which would go on at its own offset
-// after a hole of zeros), so it reports the file as one it could not create
-// and goes on. The first run is held mid-file for certain: its standard
-// output is a pipe left exactly as full as the text it writes before it
-// creates sample_1, and nobody reads it until the second run has ended.
-TEST_F(Wine, SecondRunMeetsAFileBeingWritten) {
+// A second run into a folder that a run is writing says so and waits for it,
+// as on Linux: the folder's mutex, whatever path names the folder. Its files
+// then replace the first run's, whole.
+TEST_F(Wine, SecondRunWaitsForTheFirst) {
   const path data = tmp.path / "data";
   fs::create_directories(data);
   // What the first run prints before it makes sample_1.
@@ -408,30 +407,160 @@ TEST_F(Wine, SecondRunMeetsAFileBeingWritten) {
   const path otherHome = tmp.path / "other_home";
   fs::create_directories(otherHome);
   userProfile = winPath(otherHome);
-  const RunResult second = run({"-d", winPath(data), "-n", "2", "-s", "1000"});
+  // By another spelling of the same folder.
+  std::string lower = winPath(data);
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  HeldRun second(options({"-d", lower, "-n", "2", "-s", "1000"}), 4096);
+  const path otherLog = otherHome / ".logs/brimfold_last.log";
+  const bool waits = waitUntil([&] {
+    return second.ended() || (fs::exists(otherLog) &&
+                              readFile(otherLog).find("Wait: another run") != std::string::npos);
+  });
   const bool held = !first.ended();
+  const bool secondWaited = !second.ended();
   const RunResult firstResult = first.release();
+  const RunResult secondResult = second.release();
   ASSERT_TRUE(reached) << "the first run made no sample_1";
   ASSERT_TRUE(held) << "the first run was not held mid-file";
-
-  const std::string d = shownPath(data);
-  EXPECT_EQ(second.status, 1);
-  EXPECT_EQ(second.out, "LogPath: " + shownPath(otherHome) + "/.logs/brimfold_last.log\n" + kNote +
-                            "'" + d + "/sample_1' の作成に失敗しました\n" +
-                            progress("sample_2", "1,000"));
-  const std::vector<std::string> errors = startingWith(
-      messagesOf(parseRecords(readFile(otherHome / ".logs/brimfold_last.log"))), {"Errer: "});
-  ASSERT_EQ(errors.size(), 1u);
-  expectSystemMessage(errors[0], "Errer: open " + d + "/sample_1: ");
-  EXPECT_EQ(fs::file_size(data / "sample_2"), 1000u);
+  EXPECT_TRUE(waits && secondWaited) << secondResult.out;
 
   EXPECT_EQ(firstResult.status, 0);
   EXPECT_EQ(firstResult.out.substr(0, firstText.size()), firstText);
   EXPECT_TRUE(firstResult.out.ends_with("\rsample_1: 3,000,000 / 3,000,000  \n"))
       << firstResult.out;
-  const std::string bytes = readFile(data / "sample_1");
-  EXPECT_EQ(bytes.size(), 3000000u);
-  EXPECT_LT(longestZeroRun(bytes), 16u);
+
+  std::string shownSlashes = lower;
+  std::replace(shownSlashes.begin(), shownSlashes.end(), '\\', '/');
+  EXPECT_EQ(secondResult.status, 0);
+  EXPECT_EQ(secondResult.out,
+            "LogPath: " + shownPath(otherHome) + "/.logs/brimfold_last.log\n" + "'" + shownSlashes +
+                "' には別の brimfold が書き込み中です。終わるまで待ちます\n" + kNote +
+                progress("sample_1", "1,000") + progress("sample_2", "1,000"));
+  EXPECT_EQ(startingWith(messagesOf(parseRecords(readFile(otherLog))), {"Wait: ", "Errer: "}),
+            (std::vector<std::string>{"Wait: another run is writing into " + shownSlashes,
+                                      "Wait: the other run has ended"}));
+  for (const char* name : {"sample_1", "sample_2"}) {
+    const std::string bytes = readFile(data / name);
+    EXPECT_EQ(bytes.size(), 1000u) << name;
+    EXPECT_LT(longestZeroRun(bytes), 16u) << name;
+  }
+}
+
+// The folder is held open for the run without delete sharing: moving it
+// away under the run fails, and every file goes into it.
+TEST_F(Wine, AFolderCannotBeMovedUnderARun) {
+  const path data = tmp.path / "data";
+  fs::create_directories(data);
+  const std::string firstText = logLine() + kNote;
+  HeldRun first(options({"-d", winPath(data), "-n", "2", "-s", "3000000"}), firstText.size());
+  ASSERT_TRUE(first.started());
+  const bool reached = waitUntil([&] { return fs::exists(data / "sample_1") || first.ended(); });
+  RunOptions move = options({});
+  move.args = {"cmd", "/c", "move", winPath(data), winPath(tmp.path / "moved")};
+  const RunResult moved = testutil::runProgram(move);
+  const bool held = !first.ended();
+  const RunResult firstResult = first.release();
+  ASSERT_TRUE(reached) << "the run made no sample_1";
+  ASSERT_TRUE(held) << "the run was not held mid-file";
+  EXPECT_NE(moved.status, 0) << moved.out;
+  EXPECT_FALSE(fs::exists(tmp.path / "moved"));
+  EXPECT_EQ(firstResult.status, 0);
+  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
+  for (const char* name : {"sample_1", "sample_2"}) {
+    EXPECT_EQ(fs::file_size(data / name), 3000000u) << name;
+  }
+}
+
+// The root folder ("\\" or "/") is the root of the current drive: the joined
+// "//sample_1" goes to the system as "\\sample_1", not as the start of a
+// network path. The console and the records keep the joined text.
+TEST_F(Wine, TheRootFolderIsTheRootOfTheCurrentDrive) {
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (prefix == nullptr || *prefix == '\0') GTEST_SKIP() << "WINEPREFIX is unset";
+  // A drive of the test's own, whose root is a folder of the test's own.
+  const path root = tmp.path / "root";
+  fs::create_directories(root);
+  const path drive = path(prefix) / "dosdevices" / "q:";
+  std::error_code ec;
+  fs::remove(drive, ec);
+  fs::create_directory_symlink(root, drive);
+  for (const char* typed : {"\\", "/"}) {
+    SCOPED_TRACE(typed);
+    fs::remove_all(root / "sample_1");
+    RunOptions opt = options({});
+    opt.args = {
+        "cmd", "/c",  "cd", "/d", "Q:\\&set", "USERPROFILE=" + userProfile + "&" + winPath(exe),
+        "-d",  typed, "-s", "12", "-n",       "1"};
+    const RunResult r = testutil::runProgram(opt);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "12"));
+    EXPECT_EQ(startingWith(messages(), {"FilePath: ", "Errer: "}),
+              std::vector<std::string>{"FilePath: //sample_1"});
+    EXPECT_EQ(listDir(root), std::vector<std::string>{"sample_1"});
+    EXPECT_EQ(fs::file_size(root / "sample_1", ec), 12u);
+  }
+  fs::remove(drive, ec);
+}
+
+// Ctrl+C in the console while a file is written: the run stops before its
+// next block, ends its progress line, records the unfinished file and how
+// much of it was written, and ends with STATUS_CONTROL_C_EXIT (its low byte,
+// 0x3A, is what Wine hands to Linux). The program is started without cmd,
+// which the same Ctrl+C would end first; its log is then in the profile
+// folder of Wine's user.
+TEST_F(Wine, CtrlCLeavesARecordOfTheUnfinishedFile) {
+  if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (prefix == nullptr || *prefix == '\0') GTEST_SKIP() << "WINEPREFIX is unset";
+  const path data = tmp.path / "data";
+  fs::create_directories(data);
+  // The shell outlives the Ctrl+C that the terminal also sends it, to say
+  // how the program ended.
+  std::string command = "trap true INT; cd " + testutil::shellQuote(work.string()) + " && env";
+  for (const std::string& e : wineEnvironment()) command += " " + testutil::shellQuote(e);
+  for (const std::string& word :
+       {wine, winPath(exe), std::string("-d"), winPath(data), std::string("-n"), std::string("2"),
+        std::string("-s"), std::string("4000000000")}) {
+    command += " " + testutil::shellQuote(word);
+  }
+  command += "; echo \"exit status $?\"; sleep 600";
+  const testutil::TmuxSession term(command);
+  std::error_code ec;
+  ASSERT_TRUE(waitUntil([&] {
+    const std::uintmax_t written = fs::file_size(data / "sample_1", ec);
+    return !ec && written >= 20971520;
+  })) << term.screen();
+  term.press("C-c");
+  ASSERT_TRUE(term.waitFor("exit status", 60)) << term.screen();
+  const std::string screen = term.screen();
+  EXPECT_NE(screen.find("exit status 58"), std::string::npos) << screen;
+  // The progress line was ended: the status stands on a line of its own.
+  EXPECT_NE(screen.find(" *\nexit status"), std::string::npos) << screen;
+  const std::size_t at = screen.find("LogPath: C:");
+  ASSERT_NE(at, std::string::npos) << screen;
+  const std::string logText =
+      readFile(path(prefix) / "drive_c" / screen.substr(at + 12, screen.find('\n', at) - at - 12));
+  const std::vector<std::string> logged = messagesOf(parseRecords(logText));
+  ASSERT_FALSE(logged.empty());
+  const std::string last = logged.back();
+  const std::string said = "Errer: interrupted by Ctrl+C: " + shownPath(data) + "/sample_1 holds ";
+  ASSERT_EQ(last.rfind(said, 0), 0u) << last;
+  const std::uintmax_t size = fs::file_size(data / "sample_1");
+  EXPECT_EQ(last.substr(said.size()), std::to_string(size) + " of 4000000000 bytes");
+  EXPECT_EQ(size % 10485760, 0u);
+  EXPECT_LT(size, 4000000000u);
+  EXPECT_FALSE(fs::exists(data / "sample_2"));
+}
+
+// The start-up's own checks, in a Windows process beside the program.
+TEST_F(Wine, StartUpTurnsOffTheDiskDialogs) {
+  const path checks = path(std::getenv("BRIMFOLD_EXE")).parent_path() / "windows_startup_test.exe";
+  ASSERT_TRUE(fs::exists(checks)) << checks;
+  RunOptions opt = options({});
+  opt.args = {winPath(checks)};
+  const RunResult r = testutil::runProgram(opt);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "2 passed, 0 failed\r\n");  // printf on Windows ends lines so
 }
 
 // A hard link in place of the log (made on the host: Wine keeps the link
@@ -776,10 +905,15 @@ TEST_F(Wine, MenuFolderTheSystemCannotTake) {
       expected += "'" + shown + "/" + name + "' の作成に失敗しました\n";
     }
     EXPECT_EQ(r.out, expected + menuText(shown, "10,485,760", "2"));
+    // The records show a NUL byte escaped.
+    std::string recorded = shown;
+    if (const std::size_t nul = recorded.find('\0'); nul != std::string::npos) {
+      recorded.replace(nul, 1, "\\x00");
+    }
     EXPECT_EQ(startingWith(messages(), {"Errer: "}),
               (std::vector<std::string>{
-                  "Errer: open " + shown + "/sample_1: " + c.wording,
-                  "Errer: open " + shown + "/sample_2: " + c.wording,
+                  "Errer: open " + recorded + "/sample_1: " + c.wording,
+                  "Errer: open " + recorded + "/sample_2: " + c.wording,
               }));
     EXPECT_EQ(readFile(file), "keep");
     EXPECT_EQ(listDir(tmp.path), (std::vector<std::string>{"brimfold.exe", "home", "v", "work"}));
