@@ -1,8 +1,9 @@
 // Runs the sample sessions of README.md and README.ja.md for real and
 // compares them with what the program prints and logs, so that neither
 // README can drift from the program; and keeps the two READMEs' commands
-// and tables in step. Only the times and line numbers of log records and
-// the paths (/home/me, /tmp) are matched loosely.
+// and tables in step. Only the times of log records and the paths
+// (/home/me, /tmp) are matched loosely; the records' file:line must be the
+// program's own.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -393,20 +394,26 @@ TEST_F(Readme, QuickStartRunsTheBatchSession) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(asInReadme(asShown(r.out)), steps[0].output);
 
-    // The records as "file: message"; times and line numbers only have to
-    // be well formed.
-    static const std::regex kRecord(
-        R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{6} ([a-z_]+\.cpp):[1-9][0-9]*: (.*)$)");
+    // The records as "file:line: message", line numbers included, exactly
+    // as this run logged them; only the times differ from run to run and
+    // have to be well formed. A record that moved to another line of the
+    // source shows here as a README to update.
+    static const std::regex kRecord(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{6} (.*)$)");
     std::vector<std::string> shownRecords;
     for (const std::string& line : steps[1].output) {
       std::smatch m;
       if (std::regex_match(line, m, kRecord)) {
-        shownRecords.push_back(m.str(1) + ": " + m.str(2));
+        shownRecords.push_back(m.str(1));
       } else {
         ADD_FAILURE() << "README record not in the log's form: " << line;
       }
     }
-    EXPECT_EQ(asInReadme(testutil::sourcedMessages(testutil::parseRecords(log()))), shownRecords);
+    std::vector<std::string> loggedRecords;
+    for (const testutil::Record& record : testutil::parseRecords(log())) {
+      loggedRecords.push_back(
+          asInReadme(record.file + ":" + std::to_string(record.line) + ": " + record.message));
+    }
+    EXPECT_EQ(loggedRecords, shownRecords) << "the log of this run:\n" << asInReadme(log());
   }
 }
 
