@@ -38,16 +38,19 @@ struct ReadmeFile {
   const char* batchSession;
   const char* menuSession;
   const char* helpSession;
-  const char* options;    // the first table under it
-  const char* statuses;   // the first table under it
-  const char* menuKeys;   // the first table under it
-  const char* languages;  // the section that lists the English texts
+  const char* progressSession;  // the bytes a file receives
+  const char* options;          // the first table under it
+  const char* statuses;         // the first table under it
+  const char* menuKeys;         // the first table under it
+  const char* languages;        // the section that lists the English texts
 };
 const ReadmeFile kReadmes[] = {
     {"README.md", "## Quick start", "### Sample session (batch)", "### Sample session (menu)",
-     "### Help text", "## Usage", "### Exit statuses", "## The menu", "### Languages"},
+     "### Help text", "### Progress lines", "## Usage", "### Exit statuses", "## The menu",
+     "### Languages"},
     {"README.ja.md", "## クイックスタート", "### 実行例（バッチモード）", "### 実行例（メニュー）",
-     "### ヘルプ", "## 使い方", "### 終了ステータス", "## メニュー", "### 表示の言語"},
+     "### ヘルプ", "### 進み具合の表示", "## 使い方", "### 終了ステータス", "## メニュー",
+     "### 表示の言語"},
 };
 const ReadmeFile& kEnglish = kReadmes[0];
 const ReadmeFile& kJapanese = kReadmes[1];
@@ -354,8 +357,10 @@ class Readme : public ::testing::Test {
 
   // Runs a README command: optionally "mkdir -p DIR && ", then "./run ARGS",
   // which runs the program with ARGS, or "brimfold ARGS", the installed
-  // program, which shows itself by that name. Standard error goes in with
-  // standard output, as on a terminal.
+  // program, which shows itself by that name; optionally ">FILE" at the end.
+  // Standard error goes in with standard output, as on a terminal; with
+  // ">FILE", standard output goes to FILE and out holds standard error, what
+  // the terminal still shows.
   RunResult runCommand(const std::string& command, const std::string& input = "") {
     std::istringstream words(command);
     std::vector<std::string> args;
@@ -364,11 +369,34 @@ class Readme : public ::testing::Test {
       fs::create_directories(here(args[2]));
       args.erase(args.begin(), args.begin() + 4);
     }
+    std::string outFile;
+    if (!args.empty() && args.back().size() > 1 && args.back()[0] == '>') {
+      outFile = here(args.back().substr(1));
+      args.pop_back();
+    }
     EXPECT_FALSE(args.empty() || (args[0] != "./run" && args[0] != "brimfold"))
         << "not a ./run or brimfold command: " << command;
     testutil::RunOptions opt = options({}, input);
     for (std::size_t i = 1; i < args.size(); ++i) opt.args.push_back(here(args[i]));
     if (!args.empty() && args[0] == "brimfold") opt.argv0 = "brimfold";
+    opt.errToOut = outFile.empty();
+    RunResult r = testutil::runProgram(opt);
+    if (!outFile.empty()) {
+      testutil::writeFile(outFile, r.out);
+      r.out = r.err;
+    }
+    return r;
+  }
+
+  // Runs a README command that is a shell's (tail, cat), in bash, with the
+  // README's paths as they are in this test.
+  RunResult runShell(const std::string& command) {
+    std::istringstream words(command);
+    std::string script;
+    for (std::string w; words >> w;) script += (script.empty() ? "" : " ") + here(w);
+    testutil::RunOptions opt = options({"-c", script});
+    opt.program = "/bin/bash";
+    opt.argv0 = "bash";
     opt.errToOut = true;
     return testutil::runProgram(opt);
   }
@@ -454,6 +482,24 @@ TEST_F(Readme, HelpSession) {
     const RunResult r = runCommand(steps[0].command);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(asInReadme(asShown(r.out)), steps[0].output);
+  }
+}
+
+// What a file receives of the progress lines, each state after "\r" and
+// the last ending in two blanks: the README's session runs for real, tail
+// and cat -A included.
+TEST_F(Readme, ProgressBytesSession) {
+  for (const ReadmeFile& file : kReadmes) {
+    SCOPED_TRACE(file.name);
+    freshDirectories();
+    const std::vector<Step> steps = stepsOf(blockAfter(file, file.progressSession));
+    ASSERT_EQ(steps.size(), 2u);
+    const RunResult r = runCommand(steps[0].command);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(asInReadme(linesOf(r.out)), steps[0].output);
+    const RunResult shown = runShell(steps[1].command);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(asInReadme(linesOf(shown.out)), steps[1].output);
   }
 }
 
