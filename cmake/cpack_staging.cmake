@@ -3,3 +3,7 @@
 # here to what a package wants, the same for every builder.
 execute_process(COMMAND chmod -R u+rwX,go+rX,go-w "${CPACK_TEMPORARY_DIRECTORY}"
                 COMMAND_ERROR_IS_FATAL ANY)
+# The .zip's text files as Windows opens them.
+if(CPACK_GENERATOR STREQUAL "ZIP")
+  include("${CPACK_BRIMFOLD_SOURCE_DIR}/cmake/zip_texts.cmake")
+endif()

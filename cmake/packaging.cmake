@@ -67,9 +67,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "fills a directory with files of an exact size full of pseudo-random bytes")
 set(CPACK_PACKAGE_DESCRIPTION
     "brimfold writes a chosen number of files, each exactly a chosen number of
-bytes long and full of incompressible pseudo-random data, as fast as the disk
-takes them: test data for storage, backups, uploads, compression and
-deduplication. It runs once from options or shows an interactive menu
+bytes long and full of incompressible pseudo-random data, handed to the
+system as fast as it takes them (it does not flush them to the disk): test
+data for storage, backups, uploads, compression and deduplication. It runs
+once from options or shows an interactive menu
 (messages in Japanese), and keeps a log of its last run in ~/.logs.")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")

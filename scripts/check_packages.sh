@@ -259,6 +259,32 @@ zip=(build/win/brimfold-*-win64.zip)
 ((${#zip[@]} == 1)) || fail "expected one .zip, found ${zip[*]}"
 names=$(cmake -E tar tf "${zip[0]}" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort | tr '\n' ' ')
 [[ $names == "LICENSE README.ja.md README.md brimfold.exe " ]] || fail "${zip[0]} holds: $names"
+# Its text files as Notepad opens them on Windows 8: every line ends in CR
+# LF, with no other CR or LF; each README starts with a UTF-8 byte-order
+# mark, holds the lines of its source here and nothing else, and opens with
+# the section on brimfold.exe.
+mkdir "$tmp/zip"
+(cd "$tmp/zip" && cmake -E tar xf "$root/${zip[0]}")
+for name in LICENSE README.md README.ja.md; do
+  file=("$tmp/zip"/*/"$name")
+  lf=$(tr -cd '\n' <"${file[0]}" | wc -c)
+  cr=$(tr -cd '\r' <"${file[0]}" | wc -c)
+  crlf=$(grep -c $'\r$' "${file[0]}" || true)
+  ((lf > 0 && lf == cr && lf == crlf)) && [[ $(tail -c 1 "${file[0]}" | od -An -c) == *'\n'* ]] ||
+    fail "$name in ${zip[0]} has line ends other than CR LF ($lf LF, $cr CR, $crlf CR LF)"
+  if [[ $name == LICENSE ]]; then
+    tr -d '\r' <"${file[0]}" | cmp -s - LICENSE || fail "LICENSE in ${zip[0]} is not LICENSE"
+    continue
+  fi
+  [[ $(head -c 3 "${file[0]}") == $'\xEF\xBB\xBF' ]] ||
+    fail "$name in ${zip[0]} has no UTF-8 byte-order mark"
+  diff <(tail -c +4 "${file[0]}" | tr -d '\r' | LC_ALL=C sort) <(LC_ALL=C sort "$name") >&2 ||
+    fail "$name in ${zip[0]} does not hold the lines of $name (differences above)"
+  first=$(tr -d '\r' <"${file[0]}" | grep -m1 '^## ')
+  [[ $first == *brimfold.exe* ]] ||
+    fail "$name in ${zip[0]} opens with \"$first\", not with the section on brimfold.exe"
+done
+echo "the .zip's texts: CR LF line ends, READMEs with a byte-order mark, each opening on brimfold.exe"
 echo "packages checked: $((SECONDS)) s"
 
 # The second build, and the comparison.

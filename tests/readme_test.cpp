@@ -1,8 +1,9 @@
 // Runs the sample sessions of README.md and README.ja.md for real and
 // compares them with what the program prints and logs, so that neither
 // README can drift from the program; and keeps the two READMEs' commands
-// and tables in step. Only the times and line numbers of log records and
-// the paths (/home/me, /tmp) are matched loosely.
+// and tables in step. Only the times of log records and the paths
+// (/home/me, /tmp) are matched loosely; the records' file:line must be the
+// program's own.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -37,16 +38,19 @@ struct ReadmeFile {
   const char* batchSession;
   const char* menuSession;
   const char* helpSession;
-  const char* options;    // the first table under it
-  const char* statuses;   // the first table under it
-  const char* menuKeys;   // the first table under it
-  const char* languages;  // the section that lists the English texts
+  const char* progressSession;  // the bytes a file receives
+  const char* options;          // the first table under it
+  const char* statuses;         // the first table under it
+  const char* menuKeys;         // the first table under it
+  const char* languages;        // the section that lists the English texts
 };
 const ReadmeFile kReadmes[] = {
     {"README.md", "## Quick start", "### Sample session (batch)", "### Sample session (menu)",
-     "### Help text", "## Usage", "### Exit statuses", "## The menu", "### Languages"},
+     "### Help text", "### Progress lines", "## Usage", "### Exit statuses", "## The menu",
+     "### Languages"},
     {"README.ja.md", "## クイックスタート", "### 実行例（バッチモード）", "### 実行例（メニュー）",
-     "### ヘルプ", "## 使い方", "### 終了ステータス", "## メニュー", "### 表示の言語"},
+     "### ヘルプ", "### 進み具合の表示", "## 使い方", "### 終了ステータス", "## メニュー",
+     "### 表示の言語"},
 };
 const ReadmeFile& kEnglish = kReadmes[0];
 const ReadmeFile& kJapanese = kReadmes[1];
@@ -353,8 +357,10 @@ class Readme : public ::testing::Test {
 
   // Runs a README command: optionally "mkdir -p DIR && ", then "./run ARGS",
   // which runs the program with ARGS, or "brimfold ARGS", the installed
-  // program, which shows itself by that name. Standard error goes in with
-  // standard output, as on a terminal.
+  // program, which shows itself by that name; optionally ">FILE" at the end.
+  // Standard error goes in with standard output, as on a terminal; with
+  // ">FILE", standard output goes to FILE and out holds standard error, what
+  // the terminal still shows.
   RunResult runCommand(const std::string& command, const std::string& input = "") {
     std::istringstream words(command);
     std::vector<std::string> args;
@@ -363,11 +369,34 @@ class Readme : public ::testing::Test {
       fs::create_directories(here(args[2]));
       args.erase(args.begin(), args.begin() + 4);
     }
+    std::string outFile;
+    if (!args.empty() && args.back().size() > 1 && args.back()[0] == '>') {
+      outFile = here(args.back().substr(1));
+      args.pop_back();
+    }
     EXPECT_FALSE(args.empty() || (args[0] != "./run" && args[0] != "brimfold"))
         << "not a ./run or brimfold command: " << command;
     testutil::RunOptions opt = options({}, input);
     for (std::size_t i = 1; i < args.size(); ++i) opt.args.push_back(here(args[i]));
     if (!args.empty() && args[0] == "brimfold") opt.argv0 = "brimfold";
+    opt.errToOut = outFile.empty();
+    RunResult r = testutil::runProgram(opt);
+    if (!outFile.empty()) {
+      testutil::writeFile(outFile, r.out);
+      r.out = r.err;
+    }
+    return r;
+  }
+
+  // Runs a README command that is a shell's (tail, cat), in bash, with the
+  // README's paths as they are in this test.
+  RunResult runShell(const std::string& command) {
+    std::istringstream words(command);
+    std::string script;
+    for (std::string w; words >> w;) script += (script.empty() ? "" : " ") + here(w);
+    testutil::RunOptions opt = options({"-c", script});
+    opt.program = "/bin/bash";
+    opt.argv0 = "bash";
     opt.errToOut = true;
     return testutil::runProgram(opt);
   }
@@ -393,20 +422,26 @@ TEST_F(Readme, QuickStartRunsTheBatchSession) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(asInReadme(asShown(r.out)), steps[0].output);
 
-    // The records as "file: message"; times and line numbers only have to
-    // be well formed.
-    static const std::regex kRecord(
-        R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{6} ([a-z_]+\.cpp):[1-9][0-9]*: (.*)$)");
+    // The records as "file:line: message", line numbers included, exactly
+    // as this run logged them; only the times differ from run to run and
+    // have to be well formed. A record that moved to another line of the
+    // source shows here as a README to update.
+    static const std::regex kRecord(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{6} (.*)$)");
     std::vector<std::string> shownRecords;
     for (const std::string& line : steps[1].output) {
       std::smatch m;
       if (std::regex_match(line, m, kRecord)) {
-        shownRecords.push_back(m.str(1) + ": " + m.str(2));
+        shownRecords.push_back(m.str(1));
       } else {
         ADD_FAILURE() << "README record not in the log's form: " << line;
       }
     }
-    EXPECT_EQ(asInReadme(testutil::sourcedMessages(testutil::parseRecords(log()))), shownRecords);
+    std::vector<std::string> loggedRecords;
+    for (const testutil::Record& record : testutil::parseRecords(log())) {
+      loggedRecords.push_back(
+          asInReadme(record.file + ":" + std::to_string(record.line) + ": " + record.message));
+    }
+    EXPECT_EQ(loggedRecords, shownRecords) << "the log of this run:\n" << asInReadme(log());
   }
 }
 
@@ -447,6 +482,24 @@ TEST_F(Readme, HelpSession) {
     const RunResult r = runCommand(steps[0].command);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(asInReadme(asShown(r.out)), steps[0].output);
+  }
+}
+
+// What a file receives of the progress lines, each state after "\r" and
+// the last ending in two blanks: the README's session runs for real, tail
+// and cat -A included.
+TEST_F(Readme, ProgressBytesSession) {
+  for (const ReadmeFile& file : kReadmes) {
+    SCOPED_TRACE(file.name);
+    freshDirectories();
+    const std::vector<Step> steps = stepsOf(blockAfter(file, file.progressSession));
+    ASSERT_EQ(steps.size(), 2u);
+    const RunResult r = runCommand(steps[0].command);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(asInReadme(linesOf(r.out)), steps[0].output);
+    const RunResult shown = runShell(steps[1].command);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(asInReadme(linesOf(shown.out)), steps[1].output);
   }
 }
 
