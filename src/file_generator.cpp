@@ -32,11 +32,50 @@ void printProgress(std::string* line, const ProgressLine& progress, const char* 
   printBeforeWork(*line, bytes);
 }
 
+// What a failed create, write or close leaves for its record: the system's
+// reason, and the statement in this file that made the call, which the
+// record names.
+struct Failure {
+  std::string err;
+  SourceLocation where = SourceLocation::current();
+};
+
 // A file that failed: the console line, then the record with the system's
 // reason. The run goes on with the next file.
-void reportFailure(std::string_view line, const std::string& err) {
+void reportFailure(std::string_view line, const Failure& failure) {
   print(line);
-  logFailure(err);
+  logFailure(failure.err, failure.where);
+}
+
+// The platform's calls on a sample file, each noting where it was made when
+// it fails.
+platform::FileHandle createSample(const platform::Folder& folder, const std::string& name,
+                                  const std::string& path, bool* busy, Failure* failure,
+                                  SourceLocation where = SourceLocation::current()) {
+  platform::FileHandle file = platform::createFile(folder, name, path, 0666, &failure->err, busy);
+  if (!file.valid()) failure->where = where;
+  return file;
+}
+
+bool awaitSample(platform::FileHandle* file, Failure* failure,
+                 SourceLocation where = SourceLocation::current()) {
+  if (platform::awaitFile(file, &failure->err)) return true;
+  failure->where = where;
+  return false;
+}
+
+bool writeSample(platform::FileHandle* file, const std::uint8_t* buf, std::int64_t n,
+                 Failure* failure, SourceLocation where = SourceLocation::current()) {
+  if (platform::writeFile(file, buf, static_cast<std::size_t>(n), &failure->err)) return true;
+  failure->where = where;
+  return false;
+}
+
+bool closeSample(platform::FileHandle* file, Failure* failure,
+                 SourceLocation where = SourceLocation::current()) {
+  if (platform::closeFile(file, &failure->err)) return true;
+  failure->where = where;
+  return false;
 }
 
 // Appends "sample_" and number zero-padded to width digits.
@@ -96,10 +135,10 @@ bool writeBlock(Plan* plan, platform::FileHandle* file, std::uint8_t* buf, std::
   fillRandom(buf, static_cast<std::size_t>(n));
   printProgress(&plan->scratch, progress, " /", n);
   stopIfInterrupted(*plan, *file);
-  std::string err;
-  if (n > 0 && !platform::writeFile(file, buf, static_cast<std::size_t>(n), &err)) {
+  Failure failure;
+  if (n > 0 && !writeSample(file, buf, n, &failure)) {
     stopIfInterrupted(*plan, *file);
-    reportFailure("\n'" + file->path + "' への書き込みに失敗しました\n", err);
+    reportFailure("\n'" + file->path + "' への書き込みに失敗しました\n", failure);
     return false;
   }
   printProgress(&plan->scratch, progress, progress.lastBlock ? "  \n" : "  ");
@@ -133,18 +172,17 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
   plan->scratch = "FilePath: ";
   plan->scratch += filePath;
   writeRecord(plan->scratch);
-  std::string err;
+  Failure failure;
   bool busy = false;
-  platform::FileHandle file =
-      platform::createFile(plan->folder, fileName, filePath, 0666, &err, &busy);
+  platform::FileHandle file = createSample(plan->folder, fileName, filePath, &busy, &failure);
   // Interrupted before the file was emptied: nothing of it is unfinished.
   if (!file.valid() && platform::interruption() != nullptr) stopHere(*plan, nullptr, false);
-  if (busy && !waitForTheOtherRun(filePath, [&] { return platform::awaitFile(&file, &err); })) {
+  if (busy && !waitForTheOtherRun(filePath, [&] { return awaitSample(&file, &failure); })) {
     if (platform::interruption() != nullptr) stopHere(*plan, nullptr, false);
     file = platform::FileHandle();
   }
   if (!file.valid()) {
-    reportFailure("'" + filePath + "' の作成に失敗しました\n", err);
+    reportFailure("'" + filePath + "' の作成に失敗しました\n", failure);
     return false;
   }
   ProgressLine progress{fileName, "0", plan->sizeCommma};
@@ -157,8 +195,8 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
   progress.shown = plan->sizeCommma;
   progress.lastBlock = true;
   if (!writeBlock(plan, &file, plan->bsFrac.get(), plan->sizeFrac, progress)) return false;
-  if (!platform::closeFile(&file, &err)) {
-    reportFailure("'" + filePath + "' への書き込みに失敗しました\n", err);
+  if (!closeSample(&file, &failure)) {
+    reportFailure("'" + filePath + "' への書き込みに失敗しました\n", failure);
     return false;
   }
   return true;

@@ -3,6 +3,9 @@
 // console and in a record, and the run goes on with the next file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "fake_platform.h"
 #include "file_generator.h"
 #include "program_output.h"
@@ -104,6 +107,39 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
     EXPECT_EQ(s.bytesWritten, c.bytesWritten);
     EXPECT_EQ(s.filesCreated, c.failCreate ? 0 : 2);
   }
+}
+
+// Each failure record names the statement whose call failed: a create, a
+// write and a close fail at three different places, none of them a helper
+// that every failure passes through.
+TEST(GeneratorFailures, EachRecordNamesTheCallThatFailed) {
+  struct Case {
+    const char* name;
+    bool failCreate, failWrite, failClose;
+  };
+  const Case kCases[] = {
+      {"create", true, false, false},
+      {"write", false, true, false},
+      {"close", false, false, true},
+  };
+  std::set<int> lines;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fakeplatform::reset();
+    fakeplatform::State& s = fakeplatform::state();
+    s.failCreate = c.failCreate;
+    s.failWrite = c.failWrite;
+    s.failClose = c.failClose;
+    EXPECT_FALSE(brimfold("d", 100, 1));
+    const std::vector<testutil::Record> records = parseRecords(s.err);
+    const auto failure = std::find_if(records.begin(), records.end(), [](const auto& r) {
+      return r.message.starts_with("Errer: ");
+    });
+    ASSERT_NE(failure, records.end());
+    EXPECT_EQ(failure->file, "file_generator.cpp");
+    lines.insert(failure->line);
+  }
+  EXPECT_EQ(lines.size(), 3u);
 }
 
 // An interruption stops the run at the next safe point: the progress line
