@@ -48,7 +48,7 @@ install(TARGETS brimfold RUNTIME DESTINATION ${BRIMFOLD_INSTALL_BINDIR} COMPONEN
 if(NOT WIN32 AND NOT BRIMFOLD_SANITIZE)
   # Its own copy of the platform unit, which reads the password file itself
   # (see homeDir); the linker then takes none from the library.
-  add_executable(brimfold_static src/main.cpp ${BRIMFOLD_PLATFORM_SOURCE})
+  add_executable(brimfold_static src/main.cpp src/platform_posix.cpp)
   target_compile_definitions(brimfold_static PRIVATE BRIMFOLD_STATIC_LIBC)
   target_link_libraries(brimfold_static PRIVATE brimfold_core)
   target_link_options(brimfold_static PRIVATE -static)

@@ -39,3 +39,31 @@ std::u16string verbatimPath(std::u16string_view path) {
   }
   return result;
 }
+
+bool isFullPath(std::u16string_view path) {
+  if (path.size() >= 3 && path[1] == u':' && isSeparator(path[2])) return true;
+  return path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]);
+}
+
+std::u16string withBackslashes(std::u16string_view path) {
+  std::u16string out(path);
+  for (char16_t& c : out) {
+    if (c == u'/') c = u'\\';
+  }
+  return out;
+}
+
+bool mayBeTooLong(std::u16string_view path) {
+  return path.size() >= kShortPathLimit || !isFullPath(path);
+}
+
+std::u16string pathForLength(std::u16string_view path, std::u16string_view fullPath) {
+  if (fullPath.size() < kShortPathLimit) return std::u16string(path);
+  return extendedLengthPath(fullPath);
+}
+
+std::string pathInFolder(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  return path.append(name);
+}

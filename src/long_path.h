@@ -3,6 +3,7 @@
 // run on every system.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,35 @@ bool isVerbatimPath(std::u16string_view path);
 // name is no name the system could create), nothing else changed. The
 // system does not normalise such a path: "both." stays "both.", not "both".
 std::u16string verbatimPath(std::u16string_view path);
+
+// CreateDirectoryW's limit (MAX_PATH less room for an 8.3 file name): a full
+// path this long or longer goes to the system in its extended form.
+inline constexpr std::size_t kShortPathLimit = 260 - 12;
+
+// True for a full path: a drive and a separator ("C:\", "C:/"), or two
+// separators at the start (a network or device path).
+bool isFullPath(std::u16string_view path);
+
+// A plain path (not in the extended form) as the system is to get it when
+// it is short: every "/" a "\" ("/" and "\" are one to Windows; Wine alone
+// takes a path that starts with "/" for one of the host).
+std::u16string withBackslashes(std::u16string_view path);
+
+// True when a path with backslashes may be too long for the system in its
+// plain form: it is not full (a long working directory makes it long), or
+// it is kShortPathLimit characters or more. The caller then asks the system
+// for its full form and passes it to pathForLength.
+bool mayBeTooLong(std::u16string_view path);
+
+// What goes to the system for path, given fullPath, its full form from
+// GetFullPathNameW: path itself while the full form stays short, else the
+// extended form of the full path.
+std::u16string pathForLength(std::u16string_view path, std::u16string_view fullPath);
+
+// The path of the file name in the folder dir (as the program holds it,
+// with "/"): joined with one "/", none when dir already ends with a
+// separator, and name alone for an empty dir (the working directory). So
+// the root folder "/" gives "/sample_1", the root of the current drive, and
+// not "//sample_1", which Windows would take for the start of a network
+// path; "//server/share" stays a network path.
+std::string pathInFolder(std::string_view dir, std::string_view name);

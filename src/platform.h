@@ -230,4 +230,22 @@ std::int64_t monotonicNanos();
 
 void sleepMillis(int ms);
 
+// ---- Shared by the implementations (platform.cpp)
+
+// How every failure on a file or stream reads: "open PATH: reason".
+std::string fileFailure(std::string_view action, std::string_view path, std::string_view reason);
+
+// A path for the system cannot hold a NUL byte: the system would take the
+// text before it for the whole path and write somewhere nobody named.
+bool hasNul(std::string_view text);
+
+// The names of the console streams in failures ("write standard output:
+// ...").
+inline constexpr const char* kStdoutName = "standard output";
+inline constexpr const char* kStderrName = "standard error";
+
+// A data buffer from the C allocator, with no special pages; throws
+// std::bad_alloc when there is no memory.
+DataBuffer plainDataBuffer(std::size_t n);
+
 }  // namespace platform

@@ -123,15 +123,6 @@ int writeAll(int fd, const void* data, std::size_t n, bool console, std::int64_t
   return 0;
 }
 
-// A C path cannot hold a NUL byte: the system would take the text before it
-// for the whole path and write somewhere nobody named.
-bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
-
-// How every failure on a file or stream reads: "open PATH: reason".
-std::string fileFailure(const char* action, const std::string& path, std::string_view reason) {
-  return std::string(action).append(" ").append(path).append(": ").append(reason);
-}
-
 bool writeStream(int fd, const char* name, std::string_view text, std::string* err) {
   std::int64_t written = 0;
   const int failure = writeAll(fd, text.data(), text.size(), true, &written);
@@ -415,8 +406,7 @@ DataBuffer allocateDataBuffer(std::size_t n) {
     madvise(p, n / kHugePage * kHugePage, MADV_HUGEPAGE);
 #endif
   } else {
-    p = std::malloc(n > 0 ? n : 1);
-    if (p == nullptr) throw std::bad_alloc();
+    return plainDataBuffer(n);
   }
   return DataBuffer(static_cast<std::uint8_t*>(p));
 }
@@ -474,11 +464,11 @@ void endByInterruption() {
 }
 
 bool writeStdout(std::string_view text, std::string* err) {
-  return writeStream(STDOUT_FILENO, "standard output", text, err);
+  return writeStream(STDOUT_FILENO, kStdoutName, text, err);
 }
 
 bool writeStderr(std::string_view text, std::string* err) {
-  return writeStream(STDERR_FILENO, "standard error", text, err);
+  return writeStream(STDERR_FILENO, kStderrName, text, err);
 }
 
 bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }

@@ -79,21 +79,6 @@ std::string systemMessage(DWORD code) {
   return toUtf8(text);
 }
 
-// How every failure on a file reads: "open PATH: reason".
-std::string fileFailure(const char* action, const std::string& path, std::string_view reason) {
-  return std::string(action).append(" ").append(path).append(": ").append(reason);
-}
-
-// CreateDirectoryW's limit (MAX_PATH less room for an 8.3 file name); a
-// full path this long or longer goes to the system in its extended form.
-constexpr std::size_t kShortPathLimit = MAX_PATH - 12;
-
-bool isFullPath(const std::wstring& path) {
-  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-  if (path.size() >= 3 && path[1] == L':' && separator(path[2])) return true;
-  return path.size() >= 2 && separator(path[0]) && separator(path[1]);
-}
-
 // A path as the system is to get it: UTF-16 and, when its full form is too
 // long for a stock Windows, in the "\\?\" form that has no such limit
 // (a manifest's longPathAware alone also needs a registry setting). When the
@@ -108,7 +93,7 @@ SystemPath systemPath(const std::string& path) {
   SystemPath result;
   // The system would take the text before a NUL for the whole path and
   // write somewhere nobody named.
-  if (path.find('\0') != std::string::npos) {
+  if (hasNul(path)) {
     result.problem = "invalid argument";
     return result;
   }
@@ -126,22 +111,17 @@ SystemPath systemPath(const std::string& path) {
     result.wide.assign(verbatim.begin(), verbatim.end());
     return result;
   }
-  // "/" and "\" are one to Windows; Wine alone takes a path that starts
-  // with "/" for one of the host ("/.logs" in its root directory, where
-  // Windows means the root of the current drive).
-  result.wide.assign(wide.begin(), wide.end());
-  std::replace(result.wide.begin(), result.wide.end(), L'/', L'\\');
-  if (result.wide.size() < kShortPathLimit && isFullPath(result.wide)) return result;
-  // Relative paths too: a long working directory makes them long.
+  const std::u16string plain = withBackslashes(wide);
+  result.wide.assign(plain.begin(), plain.end());
+  if (!mayBeTooLong(plain)) return result;
   const DWORD need = GetFullPathNameW(result.wide.c_str(), 0, nullptr, nullptr);
   if (need == 0) return result;  // the system reports on the path as given
   std::wstring full(need, L'\0');
   const DWORD len = GetFullPathNameW(result.wide.c_str(), need, full.data(), nullptr);
   if (len == 0 || len >= need) return result;
   full.resize(len);
-  if (full.size() < kShortPathLimit) return result;
-  const std::u16string extended = extendedLengthPath(std::u16string(full.begin(), full.end()));
-  result.wide.assign(extended.begin(), extended.end());
+  const std::u16string chosen = pathForLength(plain, std::u16string(full.begin(), full.end()));
+  result.wide.assign(chosen.begin(), chosen.end());
   return result;
 }
 
@@ -368,10 +348,7 @@ FileHandle createFile(const Folder& folder, const std::string& name, const std::
   // sharing, it cannot have been renamed or removed meanwhile. The name is
   // joined without a second separator, so that the root folder ("/", "\")
   // stays the root of the current drive instead of starting a network path.
-  std::string joined = folder.dir;
-  if (!joined.empty() && joined.back() != '/' && joined.back() != '\\') joined += '/';
-  joined += name;
-  const SystemPath sys = systemPath(joined);
+  const SystemPath sys = systemPath(pathInFolder(folder.dir, name));
   if (sys.problem != nullptr) {
     *err = fileFailure("open", path, sys.problem);
     return FileHandle();
@@ -520,9 +497,7 @@ bool closeFile(FileHandle* file, std::string* err) {
 
 DataBuffer allocateDataBuffer(std::size_t n) {
   // Large pages need a privilege that ordinary accounts lack; normal pages.
-  void* p = std::malloc(n > 0 ? n : 1);
-  if (p == nullptr) throw std::bad_alloc();
-  return DataBuffer(static_cast<std::uint8_t*>(p));
+  return plainDataBuffer(n);
 }
 
 void prepareStandardStreams() {
@@ -570,13 +545,13 @@ const char* interruption() {
 void endByInterruption() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
 bool writeStdout(std::string_view text, std::string* err) {
-  return writeStandard(STD_OUTPUT_HANDLE, "standard output", text, err);
+  return writeStandard(STD_OUTPUT_HANDLE, kStdoutName, text, err);
 }
 
 bool stdoutIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 bool writeStderr(std::string_view text, std::string* err) {
-  return writeStandard(STD_ERROR_HANDLE, "standard error", text, err);
+  return writeStandard(STD_ERROR_HANDLE, kStderrName, text, err);
 }
 
 std::ptrdiff_t readStdin(char* buf, std::size_t n) {

@@ -17,15 +17,6 @@ namespace platform {
 
 using fakeplatform::state;
 
-namespace {
-
-// How every failure on a file reads, as on the real systems.
-std::string fileFailure(const char* action, const std::string& path, const char* reason) {
-  return std::string(action) + " " + path + ": " + reason;
-}
-
-}  // namespace
-
 std::vector<std::string> commandLineArgs(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
@@ -113,9 +104,7 @@ bool closeFile(FileHandle* file, std::string* err) {
   return true;
 }
 
-DataBuffer allocateDataBuffer(std::size_t n) {
-  return DataBuffer(static_cast<std::uint8_t*>(std::malloc(n > 0 ? n : 1)));
-}
+DataBuffer allocateDataBuffer(std::size_t n) { return plainDataBuffer(n); }
 
 namespace {
 
@@ -123,7 +112,7 @@ namespace {
 bool writeStream(const char* tag, const char* name, bool fail, std::string* to,
                  std::string_view text, std::string* err) {
   if (fail) {
-    *err = std::string("write ") + name + ": no space left on device";
+    *err = fileFailure("write", name, "no space left on device");
     return false;
   }
   *to += text;
@@ -134,11 +123,11 @@ bool writeStream(const char* tag, const char* name, bool fail, std::string* to,
 }  // namespace
 
 bool writeStdout(std::string_view text, std::string* err) {
-  return writeStream("out:", "standard output", state().failStdout, &state().out, text, err);
+  return writeStream("out:", kStdoutName, state().failStdout, &state().out, text, err);
 }
 
 bool writeStderr(std::string_view text, std::string* err) {
-  return writeStream("err:", "standard error", state().failStderr, &state().err, text, err);
+  return writeStream("err:", kStderrName, state().failStderr, &state().err, text, err);
 }
 
 bool stdoutIsTerminal() { return state().terminal; }

@@ -64,4 +64,62 @@ TEST(VerbatimPath, Forms) {
   }
 }
 
+// What decides how a plain path reaches the system: whether it is full,
+// whether it may be too long for its plain form, and which form goes.
+TEST(PlainPath, FullOrNot) {
+  struct Case {
+    std::u16string path;
+    bool full;
+  };
+  const Case kCases[] = {
+      {u"C:\\data", true}, {u"c:/data", true}, {u"\\\\server\\share", true}, {u"//server", true},
+      {u"C:data", false},  {u"C:", false},     {u"\\data", false},           {u"/data", false},
+      {u"data", false},    {u"", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+    EXPECT_EQ(isFullPath(c.path), c.full);
+  }
+}
+
+TEST(PlainPath, LengthDecidesTheForm) {
+  const std::u16string shortFull = u"C:\\" + std::u16string(kShortPathLimit - 4, u'd');
+  const std::u16string longFull = shortFull + u"d";  // kShortPathLimit characters
+  ASSERT_EQ(longFull.size(), kShortPathLimit);
+  EXPECT_FALSE(mayBeTooLong(shortFull));
+  EXPECT_TRUE(mayBeTooLong(longFull));
+  EXPECT_TRUE(mayBeTooLong(u"data\\sample_1"));  // the working directory lengthens it
+  EXPECT_TRUE(mayBeTooLong(u"\\sample_1"));      // the current drive's root
+  // The path as it came while its full form is short, else the full form
+  // extended.
+  EXPECT_EQ(pathForLength(u"data", shortFull), u"data");
+  EXPECT_EQ(pathForLength(u"data", longFull), u"\\\\?\\" + longFull);
+  EXPECT_EQ(withBackslashes(u"C:/a/b\\c"), u"C:\\a\\b\\c");
+}
+
+// A sample file's path in its folder: one separator between them, so that
+// the root folder stays the current drive's root and never becomes the
+// start of a network path.
+TEST(PathInFolder, OneSeparator) {
+  struct Case {
+    const char* dir;
+    const char* path;
+  };
+  const Case kCases[] = {
+      {"/", "/sample_1"},
+      {"\\", "\\sample_1"},
+      {"", "sample_1"},
+      {"C:", "C:/sample_1"},
+      {"C:/", "C:/sample_1"},
+      {"D:/data", "D:/data/sample_1"},
+      {"D:/data/", "D:/data/sample_1"},
+      {"//server/share", "//server/share/sample_1"},
+      {"//?/C:/x", "//?/C:/x/sample_1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.dir);
+    EXPECT_EQ(pathInFolder(c.dir, "sample_1"), c.path);
+  }
+}
+
 }  // namespace
