@@ -5,32 +5,12 @@
 
 #include "console.h"
 #include "platform.h"
+#include "progress.h"
 #include "random_fill.h"
 #include "run_log.h"
 #include "text.h"
 
 namespace {
-
-// The progress line of one file: its name, the count shown for the block
-// under way and the file's size, both grouped.
-struct ProgressLine {
-  const std::string& fileName;
-  std::string shown;
-  const std::string& total;
-  bool lastBlock = false;  // its last print ends the line
-};
-
-// One print of the progress line before work on a piece of bytes bytes; the
-// mark tells what is going on: "*" making random data, "/" writing it, " "
-// done with the block.
-void printProgress(std::string* line, const ProgressLine& progress, const char* tail,
-                   std::int64_t bytes = 0) {
-  line->clear();
-  *line += '\r';
-  line->append(progress.fileName).append(": ").append(progress.shown);
-  line->append(" / ").append(progress.total).append(tail);
-  printBeforeWork(*line, bytes);
-}
 
 // What a failed create, write or close leaves for its record: the system's
 // reason, and the statement in this file that made the call, which the
@@ -40,12 +20,9 @@ struct Failure {
   SourceLocation where = SourceLocation::current();
 };
 
-// A file that failed: the console line, then the record with the system's
-// reason. The run goes on with the next file.
-void reportFailure(std::string_view line, const Failure& failure) {
-  print(line);
-  logFailure(failure.err, failure.where);
-}
+// The record of a file that failed, with the system's reason, after its
+// console line. The run goes on with the next file.
+void recordFailure(const Failure& failure) { logFailure(failure.err, failure.where); }
 
 // The platform's calls on a sample file, each noting where it was made when
 // it fails.
@@ -98,11 +75,12 @@ struct Plan {
   platform::DataBuffer bsPar;
   platform::DataBuffer bsFrac;
   std::string sizeCommma;  // the file size, grouped
+  ProgressPrinter progress;
   // Reused from file to file: with many small files, building these anew
   // each time is a good part of the program's own work.
   std::string fileName;
   std::string filePath;
-  std::string scratch;  // one record or print of the progress line
+  std::string scratch;  // one record
 };
 
 // Ends the call at an interruption, at a safe point: the progress line
@@ -110,38 +88,38 @@ struct Plan {
 // the file left unfinished (when there is one) and how much of it was
 // written; then the process ends as the interruption would have ended it.
 // The unfinished file stays, as after a failed write.
-[[noreturn]] void stopHere(const Plan& plan, const platform::FileHandle* unfinished,
-                           bool lineOpen) {
-  if (lineOpen) print("\n");
+[[noreturn]] void stopHere(Plan* plan, const platform::FileHandle* unfinished) {
+  plan->progress.stopping();
   std::string what;
   if (unfinished != nullptr) {
     what = unfinished->path + " holds " + std::to_string(unfinished->written) + " of " +
-           std::to_string(plan.size) + " bytes";
+           std::to_string(plan->size) + " bytes";
   }
   endInterrupted(what);
 }
 
 // A safe point in the middle of a file: nothing is half done.
-void stopIfInterrupted(const Plan& plan, const platform::FileHandle& file) {
-  if (platform::interruption() != nullptr) stopHere(plan, &file, true);
+void stopIfInterrupted(Plan* plan, const platform::FileHandle& file) {
+  if (platform::interruption() != nullptr) stopHere(plan, &file);
 }
 
-// Fills and writes one block of n bytes; on a failed write ends the progress
-// line and reports the failure.
+// Fills and writes one block of n bytes that brings the file to reached
+// bytes; a failed write is reported.
 bool writeBlock(Plan* plan, platform::FileHandle* file, std::uint8_t* buf, std::int64_t n,
-                const ProgressLine& progress) {
-  printProgress(&plan->scratch, progress, " *", n);
-  stopIfInterrupted(*plan, *file);
+                std::int64_t reached, bool lastBlock) {
+  plan->progress.blockFilling(reached, lastBlock, n);
+  stopIfInterrupted(plan, *file);
   fillRandom(buf, static_cast<std::size_t>(n));
-  printProgress(&plan->scratch, progress, " /", n);
-  stopIfInterrupted(*plan, *file);
+  plan->progress.blockWriting(n);
+  stopIfInterrupted(plan, *file);
   Failure failure;
   if (n > 0 && !writeSample(file, buf, n, &failure)) {
-    stopIfInterrupted(*plan, *file);
-    reportFailure("\n'" + file->path + "' への書き込みに失敗しました\n", failure);
+    stopIfInterrupted(plan, *file);
+    plan->progress.writeFailed(file->path);
+    recordFailure(failure);
     return false;
   }
-  printProgress(&plan->scratch, progress, progress.lastBlock ? "  \n" : "  ");
+  plan->progress.blockDone();
   return true;
 }
 
@@ -149,8 +127,8 @@ bool writeBlock(Plan* plan, platform::FileHandle* file, std::uint8_t* buf, std::
 // folder locked file by file), and waits for it with wait; false when an
 // interruption came meanwhile.
 template <typename Wait>
-bool waitForTheOtherRun(const std::string& what, Wait wait) {
-  printNow("'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n");
+bool waitForTheOtherRun(Plan* plan, const std::string& what, Wait wait) {
+  plan->progress.waiting(what);
   writeRecord("Wait: another run is writing into " + what);
   if (!wait()) return false;
   writeRecord("Wait: the other run has ended");
@@ -176,27 +154,25 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
   bool busy = false;
   platform::FileHandle file = createSample(plan->folder, fileName, filePath, &busy, &failure);
   // Interrupted before the file was emptied: nothing of it is unfinished.
-  if (!file.valid() && platform::interruption() != nullptr) stopHere(*plan, nullptr, false);
-  if (busy && !waitForTheOtherRun(filePath, [&] { return awaitSample(&file, &failure); })) {
-    if (platform::interruption() != nullptr) stopHere(*plan, nullptr, false);
+  if (!file.valid() && platform::interruption() != nullptr) stopHere(plan, nullptr);
+  if (busy && !waitForTheOtherRun(plan, filePath, [&] { return awaitSample(&file, &failure); })) {
+    if (platform::interruption() != nullptr) stopHere(plan, nullptr);
     file = platform::FileHandle();
   }
   if (!file.valid()) {
-    reportFailure("'" + filePath + "' の作成に失敗しました\n", failure);
+    plan->progress.createFailed(filePath);
+    recordFailure(failure);
     return false;
   }
-  ProgressLine progress{fileName, "0", plan->sizeCommma};
-  printProgress(&plan->scratch, progress, " *");
+  plan->progress.fileStarts(fileName, plan->sizeCommma);
   for (std::int64_t j = 1; j <= plan->cnt; ++j) {
-    progress.shown = addComma(j * sizePar);
     // A failure is reported already; the file closes as it goes out of scope.
-    if (!writeBlock(plan, &file, plan->bsPar.get(), sizePar, progress)) return false;
+    if (!writeBlock(plan, &file, plan->bsPar.get(), sizePar, j * sizePar, false)) return false;
   }
-  progress.shown = plan->sizeCommma;
-  progress.lastBlock = true;
-  if (!writeBlock(plan, &file, plan->bsFrac.get(), plan->sizeFrac, progress)) return false;
+  if (!writeBlock(plan, &file, plan->bsFrac.get(), plan->sizeFrac, plan->size, true)) return false;
   if (!closeSample(&file, &failure)) {
-    reportFailure("'" + filePath + "' への書き込みに失敗しました\n", failure);
+    plan->progress.closeFailed(filePath);
+    recordFailure(failure);
     return false;
   }
   return true;
@@ -215,10 +191,10 @@ void lockTheFolder(Plan* plan) {
   switch (platform::lockFolder(plan->dir, &plan->folder, &err)) {
     case platform::FolderLock::kBusy: {
       const std::string shown = plan->dir.empty() ? "." : plan->dir;
-      if (!waitForTheOtherRun(shown, [&] {
+      if (!waitForTheOtherRun(plan, shown, [&] {
             return platform::awaitFolder(&plan->folder) != platform::FolderLock::kInterrupted;
           })) {
-        stopHere(*plan, nullptr, false);
+        stopHere(plan, nullptr);
       }
       break;
     }
@@ -273,16 +249,14 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
   Plan plan;
   planFiles(&plan, cleanDir(dir), size, num);
   lockTheFolder(&plan);
-  print(
-      "Note: 末尾が'*'の時はランダムデータを作成しています。"
-      "末尾が'/'の時はデータをファイルに書き込んでいます\n");
+  plan.progress.runStarts();
   bool allWritten = true;
   // Counted unsigned: with num the largest 64-bit value, a signed i would
   // overflow on the step past it.
   const std::uint64_t count = num > 0 ? static_cast<std::uint64_t>(num) : 0;
   for (std::uint64_t i = 1; i <= count; ++i) {
     // Between two files nothing is unfinished.
-    if (platform::interruption() != nullptr) stopHere(plan, nullptr, false);
+    if (platform::interruption() != nullptr) stopHere(&plan, nullptr);
     if (!writeOneFile(&plan, static_cast<std::int64_t>(i))) allWritten = false;
   }
   flushConsole();

@@ -1,0 +1,63 @@
+#include "progress.h"
+
+#include "console.h"
+#include "text.h"
+
+void ProgressPrinter::runStarts() {
+  print(
+      "Note: 末尾が'*'の時はランダムデータを作成しています。"
+      "末尾が'/'の時はデータをファイルに書き込んでいます\n");
+}
+
+void ProgressPrinter::show(const char* tail, std::int64_t bytes) {
+  line_.clear();
+  line_ += '\r';
+  line_.append(*fileName_).append(": ").append(shown_);
+  line_.append(" / ").append(*total_).append(tail);
+  printBeforeWork(line_, bytes);
+}
+
+void ProgressPrinter::fileStarts(const std::string& fileName, const std::string& total) {
+  fileName_ = &fileName;
+  total_ = &total;
+  shown_.assign(1, '0');  // not = "0", which GCC 12 at -O3 warns of wrongly (-Wrestrict)
+  lastBlock_ = false;
+  lineOpen_ = true;
+  show(" *");
+}
+
+void ProgressPrinter::blockFilling(std::int64_t reached, bool lastBlock, std::int64_t bytes) {
+  // The last block shows the file's size, which is grouped already.
+  shown_ = lastBlock ? *total_ : addComma(reached);
+  lastBlock_ = lastBlock;
+  show(" *", bytes);
+}
+
+void ProgressPrinter::blockWriting(std::int64_t bytes) { show(" /", bytes); }
+
+void ProgressPrinter::blockDone() {
+  show(lastBlock_ ? "  \n" : "  ");
+  lineOpen_ = !lastBlock_;
+}
+
+void ProgressPrinter::createFailed(const std::string& path) {
+  print("'" + path + "' の作成に失敗しました\n");
+}
+
+void ProgressPrinter::writeFailed(const std::string& path) {
+  lineOpen_ = false;
+  print("\n'" + path + "' への書き込みに失敗しました\n");
+}
+
+void ProgressPrinter::closeFailed(const std::string& path) {
+  print("'" + path + "' への書き込みに失敗しました\n");
+}
+
+void ProgressPrinter::waiting(const std::string& what) {
+  printNow("'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n");
+}
+
+void ProgressPrinter::stopping() {
+  if (lineOpen_) print("\n");
+  lineOpen_ = false;
+}
