@@ -97,6 +97,43 @@ TEST(ParseOptions, Words) {
   }
 }
 
+// An option is found by its whole name, as written, and its value is read
+// as its kind says: a text is never taken for a number.
+TEST(ParseOptions, OptionLookup) {
+  struct Case {
+    const char* words;
+    const char* dir;  // nullptr: an error
+    std::int64_t num;
+    const char* error;
+  };
+  const Case kCases[] = {
+      {"-d 08", "08", 10, ""},
+      {"-d=0x", "0x", 10, ""},
+      {"-d -5 -n 7", "-5", 7, ""},
+      {"-num 3", nullptr, 0, "flag provided but not defined: -num"},
+      {"-nn 3", nullptr, 0, "flag provided but not defined: -nn"},
+      {"-dir /x", nullptr, 0, "flag provided but not defined: -dir"},
+      {"-N 3", nullptr, 0, "flag provided but not defined: -N"},
+      {"-D /x", nullptr, 0, "flag provided but not defined: -D"},
+      {"-hh", nullptr, 0, "flag provided but not defined: -hh"},
+      {"-hel", nullptr, 0, "flag provided but not defined: -hel"},
+      {"-string x", nullptr, 0, "flag provided but not defined: -string"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.words);
+    const ParseResult r = parseOptions(splitWords(c.words), testDefaults());
+    EXPECT_EQ(r.error, c.error);
+    if (c.dir == nullptr) {
+      EXPECT_EQ(r.outcome, ParseOutcome::kError);
+      continue;
+    }
+    EXPECT_EQ(r.outcome, ParseOutcome::kRun);
+    EXPECT_EQ(r.settings.dir, c.dir);
+    EXPECT_EQ(r.settings.num, c.num);
+    EXPECT_EQ(r.settings.size, 10485760);
+  }
+}
+
 TEST(ParseOptions, InvalidValueIsQuoted) {
   const ParseResult r = parseOptions({"-n", "1\t\"\xff\xe3\x80\x80"}, testDefaults());
   EXPECT_EQ(r.error, "invalid value \"1\\t\\\"\\xff\\u3000\" for flag -n: parse error");
