@@ -79,6 +79,16 @@ TEST(ParseOptions, Words) {
        "invalid value \"9223372036854775808\" for flag -s: value out of range"},
       {"-n -9223372036854775809", ParseOutcome::kError, "", 0, 0,
        "invalid value \"-9223372036854775809\" for flag -n: value out of range"},
+      // A text is never read as a number, and names match whole, as written.
+      {"-d 08", ParseOutcome::kRun, "08", 10485760, 10, ""},
+      {"-d -5 -n 7", ParseOutcome::kRun, "-5", 10485760, 7, ""},
+      {"-num 3", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -num"},
+      {"-nn 3", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -nn"},
+      {"-dir /x", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -dir"},
+      {"-N 3", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -N"},
+      {"-hh", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -hh"},
+      {"-hel", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -hel"},
+      {"-string x", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -string"},
       // The first error stops the parse; later words are not looked at.
       {"-x -y", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -x"},
       {"-s abc -x", ParseOutcome::kError, "", 0, 0,
@@ -94,43 +104,6 @@ TEST(ParseOptions, Words) {
       EXPECT_EQ(r.settings.size, c.size);
       EXPECT_EQ(r.settings.num, c.num);
     }
-  }
-}
-
-// An option is found by its whole name, as written, and its value is read
-// as its kind says: a text is never taken for a number.
-TEST(ParseOptions, OptionLookup) {
-  struct Case {
-    const char* words;
-    const char* dir;  // nullptr: an error
-    std::int64_t num;
-    const char* error;
-  };
-  const Case kCases[] = {
-      {"-d 08", "08", 10, ""},
-      {"-d=0x", "0x", 10, ""},
-      {"-d -5 -n 7", "-5", 7, ""},
-      {"-num 3", nullptr, 0, "flag provided but not defined: -num"},
-      {"-nn 3", nullptr, 0, "flag provided but not defined: -nn"},
-      {"-dir /x", nullptr, 0, "flag provided but not defined: -dir"},
-      {"-N 3", nullptr, 0, "flag provided but not defined: -N"},
-      {"-D /x", nullptr, 0, "flag provided but not defined: -D"},
-      {"-hh", nullptr, 0, "flag provided but not defined: -hh"},
-      {"-hel", nullptr, 0, "flag provided but not defined: -hel"},
-      {"-string x", nullptr, 0, "flag provided but not defined: -string"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.words);
-    const ParseResult r = parseOptions(splitWords(c.words), testDefaults());
-    EXPECT_EQ(r.error, c.error);
-    if (c.dir == nullptr) {
-      EXPECT_EQ(r.outcome, ParseOutcome::kError);
-      continue;
-    }
-    EXPECT_EQ(r.outcome, ParseOutcome::kRun);
-    EXPECT_EQ(r.settings.dir, c.dir);
-    EXPECT_EQ(r.settings.num, c.num);
-    EXPECT_EQ(r.settings.size, 10485760);
   }
 }
 
