@@ -1,5 +1,9 @@
 #include "command_line.h"
 
+#include <algorithm>
+#include <iterator>
+#include <variant>
+
 #include "digits.h"
 #include "text.h"
 
@@ -42,20 +46,62 @@ UnsignedResult parseUnsigned(std::string_view s, std::uint64_t* out) {
   return UnsignedResult::kOk;
 }
 
-void appendOptionHelp(std::string* out, std::string_view name, std::string_view kind,
-                      std::string_view usage, std::string_view defaultPart) {
-  *out += "  -";
-  *out += name;
-  *out += ' ';
-  *out += kind;
-  *out += "\n    \t";
-  *out += usage;
-  *out += defaultPart;
-  *out += '\n';
+using TextSetting = std::string Settings::*;
+using NumberSetting = std::int64_t Settings::*;
+
+// One option. The kind is the help text's name for its value: a "string" is
+// taken as it is, an "int" read by parseIntLiteral. The default the help text
+// shows is the defaults' value of the setting, left out while it is empty or
+// zero (the rule of Go's flag package, whose texts these are), since the
+// defaults are known only at start-up.
+struct Option {
+  std::string_view name;
+  std::string_view kind;
+  std::string_view usage;
+  std::variant<TextSetting, NumberSetting> setting;
+};
+
+constexpr Option kOptions[] = {
+    {"d", "string", "作成先ディレクトリ", &Settings::dir},
+    {"n", "int", "ファイルの作成個数", &Settings::num},
+    {"s", "int", "ファイルサイズ", &Settings::size},
+};
+
+constexpr bool kindsMatchSettings() {
+  return std::all_of(std::begin(kOptions), std::end(kOptions), [](const Option& o) {
+    return std::holds_alternative<TextSetting>(o.setting) == (o.kind == "string");
+  });
+}
+static_assert(kindsMatchSettings(), "an option's kind names the type of its setting");
+
+// Asking for the help text is no error, though no option has these names.
+constexpr std::string_view kHelpNames[] = {"h", "help"};
+
+const Option* findOption(std::string_view name) {
+  for (const Option& o : kOptions) {
+    if (o.name == name) return &o;
+  }
+  return nullptr;
 }
 
-std::string intDefault(std::int64_t value) {
+std::string defaultPart(const Option& option, const Settings& defaults) {
+  if (const auto* text = std::get_if<TextSetting>(&option.setting)) {
+    const std::string& value = defaults.*(*text);
+    return value.empty() ? "" : " (default " + quoteText(value) + ")";
+  }
+  const std::int64_t value = defaults.*std::get<NumberSetting>(option.setting);
   return value == 0 ? "" : " (default " + std::to_string(value) + ")";
+}
+
+void appendOptionHelp(std::string* out, const Option& option, const Settings& defaults) {
+  *out += "  -";
+  *out += option.name;
+  *out += ' ';
+  *out += option.kind;
+  *out += "\n    \t";
+  *out += option.usage;
+  *out += defaultPart(option, defaults);
+  *out += '\n';
 }
 
 }  // namespace
@@ -115,8 +161,9 @@ ParseResult parseOptions(const std::vector<std::string>& words, const Settings& 
       hasValue = true;
       name.resize(eq);
     }
-    if (name != "d" && name != "n" && name != "s") {
-      if (name == "help" || name == "h") {
+    const Option* option = findOption(name);
+    if (option == nullptr) {
+      if (std::find(std::begin(kHelpNames), std::end(kHelpNames), name) != std::end(kHelpNames)) {
         result.outcome = ParseOutcome::kHelp;
         return result;
       }
@@ -126,8 +173,8 @@ ParseResult parseOptions(const std::vector<std::string>& words, const Settings& 
       if (i == words.size()) return fail("flag needs an argument: -" + name);
       value = words[i++];
     }
-    if (name == "d") {
-      result.settings.dir = value;
+    if (const auto* text = std::get_if<TextSetting>(&option->setting)) {
+      result.settings.*(*text) = value;
       continue;
     }
     std::int64_t number = 0;
@@ -137,7 +184,7 @@ ParseResult parseOptions(const std::vector<std::string>& words, const Settings& 
       // NOLINTNEXTLINE(performance-inefficient-string-concatenation)
       return fail("invalid value " + quoteText(value) + " for flag -" + name + ": " + why);
     }
-    (name == "n" ? result.settings.num : result.settings.size) = number;
+    result.settings.*std::get<NumberSetting>(option->setting) = number;
   }
   return result;
 }
@@ -146,9 +193,6 @@ std::string helpText(std::string_view programName, const Settings& defaults) {
   std::string text = "Usage of ";
   text += programName;
   text += ":\n";
-  appendOptionHelp(&text, "d", "string", "作成先ディレクトリ",
-                   defaults.dir.empty() ? "" : " (default " + quoteText(defaults.dir) + ")");
-  appendOptionHelp(&text, "n", "int", "ファイルの作成個数", intDefault(defaults.num));
-  appendOptionHelp(&text, "s", "int", "ファイルサイズ", intDefault(defaults.size));
+  for (const Option& option : kOptions) appendOptionHelp(&text, option, defaults);
   return text;
 }

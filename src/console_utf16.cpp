@@ -3,38 +3,31 @@
 #include <algorithm>
 
 #include "utf8.h"
-#include "wtf8.h"
+
+namespace {
+
+// Nothing read, or Ctrl+Z alone on a line.
+bool endsInput(std::u16string_view read) {
+  if (read.empty()) return true;
+  const std::u16string_view rest = read.substr(1);
+  return read[0] == 0x1A && (rest.empty() || rest == u"\r\n" || rest == u"\n");
+}
+
+}  // namespace
 
 ConsoleText decodeConsoleRead(ConsoleDecoder* decoder, std::u16string_view read) {
   ConsoleText result;
-  std::u16string units;
-  if (decoder->loneHigh != 0) {
-    units += decoder->loneHigh;
-    decoder->loneHigh = 0;
+  if (decoder->units.waiting()) {
     // Input ended right after half a pair: it goes on alone.
     if (read.empty()) {
-      result.text = utf16ToWtf8(units);
+      decoder->units.finish(&result.text);
       return result;
     }
-  } else {
-    if (read.empty()) {
-      result.ended = true;
-      return result;
-    }
-    if (read[0] == 0x1A) {
-      const std::u16string_view rest = read.substr(1);
-      if (rest.empty() || rest == u"\r\n" || rest == u"\n") {
-        result.ended = true;
-        return result;
-      }
-    }
+  } else if (endsInput(read)) {
+    result.ended = true;
+    return result;
   }
-  units += read;
-  if (isHighSurrogate(units.back())) {
-    decoder->loneHigh = units.back();
-    units.pop_back();
-  }
-  result.text = utf16ToWtf8(units);
+  decoder->units.decode(read, &result.text);
   return result;
 }
 

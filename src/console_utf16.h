@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "utf16_decoder.h"
+
 // What carries over from one console read to the next: a high surrogate that
 // ended a read waits for its partner from the next.
 struct ConsoleDecoder {
-  char16_t loneHigh = 0;
+  Utf16Decoder units{LoneSurrogate::kKeep};
 };
 
 struct ConsoleText {

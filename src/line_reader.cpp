@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "utf8.h"
-
 namespace {
 
 constexpr std::size_t kReadChunk = 65536;
@@ -13,135 +11,101 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
-// Takes one UTF-16 code unit; a character is appended once it is whole.
-void takeUnit(LineReader* reader, char16_t unit) {
-  std::string& out = reader->pending;
-  if (reader->highSurrogate != 0) {
-    const char16_t high = reader->highSurrogate;
-    reader->highSurrogate = 0;
-    if (isLowSurrogate(unit)) {
-      appendUtf8(fromSurrogates(high, unit), &out);
-      return;
-    }
-    appendUtf8(U'\uFFFD', &out);
-  }
-  if (isHighSurrogate(unit)) {
-    reader->highSurrogate = unit;
-  } else {
-    appendUtf8(isLowSurrogate(unit) ? U'\uFFFD' : char32_t{unit}, &out);
-  }
-}
+}  // namespace
 
-// Appends bytes read to the pending text, as UTF-8. A UTF-16 code unit or
-// surrogate pair may be split across two reads; its start waits in the
-// reader for the rest.
-void appendInput(LineReader* reader, std::string_view bytes) {
-  const InputEncoding encoding = reader->encoding;
-  if (encoding != InputEncoding::kUtf16Le && encoding != InputEncoding::kUtf16Be) {
-    reader->pending.append(bytes);
-    return;
-  }
-  const bool bigEndian = encoding == InputEncoding::kUtf16Be;
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (reader->oddByte < 0) {
-      reader->oddByte = b;
-      continue;
-    }
-    const auto first = static_cast<unsigned>(reader->oddByte);
-    reader->oddByte = -1;
-    takeUnit(reader, static_cast<char16_t>(bigEndian ? (first << 8) | b : (b << 8) | first));
+// A UTF-16 code unit or surrogate pair may be split across two reads; its
+// start waits in the decoder for the rest.
+void LineReader::appendInput(std::string_view bytes) {
+  if (encoding_ == Encoding::kUtf16Le || encoding_ == Encoding::kUtf16Be) {
+    utf16_.decodeBytes(
+        bytes, encoding_ == Encoding::kUtf16Be ? ByteOrder::kBigEndian : ByteOrder::kLittleEndian,
+        &pending);
+  } else {
+    pending.append(bytes);
   }
 }
 
 // Reads one more chunk after what is pending; false once the source ended
 // and nothing more came of it.
-bool readMore(LineReader* reader) {
-  if (reader->ended) return false;
+bool LineReader::readMore() {
+  if (ended_) return false;
   // Handed-out text goes only now, once per chunk rather than per line.
-  reader->pending.erase(0, reader->start);
-  reader->start = 0;
+  pending.erase(0, start_);
+  start_ = 0;
   char chunk[kReadChunk];
-  const std::ptrdiff_t got = reader->read(chunk, sizeof chunk);
+  const std::ptrdiff_t got = read(chunk, sizeof chunk);
   if (got > 0) {
-    appendInput(reader, std::string_view(chunk, static_cast<std::size_t>(got)));
+    appendInput(std::string_view(chunk, static_cast<std::size_t>(got)));
     return true;
   }
-  reader->ended = true;
+  ended_ = true;
   // A UTF-16 character that the input ended inside.
-  const std::size_t before = reader->pending.size();
-  if (reader->highSurrogate != 0) appendUtf8(U'\uFFFD', &reader->pending);
-  if (reader->oddByte >= 0) appendUtf8(U'\uFFFD', &reader->pending);
-  reader->highSurrogate = 0;
-  reader->oddByte = -1;
-  return reader->pending.size() != before;
+  const std::size_t before = pending.size();
+  utf16_.finish(&pending);
+  return pending.size() != before;
 }
 
 // Reads the start of the input until its byte-order mark, if any, is known,
 // and sets how the rest is read.
-void readByteOrderMark(LineReader* reader) {
-  std::string& pending = reader->pending;
-  const auto couldBeMark = [&pending](std::string_view mark) {
+void LineReader::readByteOrderMark() {
+  const auto couldBeMark = [this](std::string_view mark) {
     return pending.size() < mark.size() && mark.starts_with(pending);
   };
   while ((couldBeMark(kUtf8Mark) || couldBeMark(kUtf16LeMark) || couldBeMark(kUtf16BeMark)) &&
-         readMore(reader)) {
+         readMore()) {
   }
   const std::string_view start = pending;
-  reader->encoding = InputEncoding::kUtf8;
+  encoding_ = Encoding::kUtf8;
   if (start.starts_with(kUtf8Mark)) {
-    reader->start = kUtf8Mark.size();
+    start_ = kUtf8Mark.size();
   } else if (start.starts_with(kUtf16LeMark) || start.starts_with(kUtf16BeMark)) {
-    reader->encoding =
-        start.starts_with(kUtf16LeMark) ? InputEncoding::kUtf16Le : InputEncoding::kUtf16Be;
+    encoding_ = start.starts_with(kUtf16LeMark) ? Encoding::kUtf16Le : Encoding::kUtf16Be;
     // What came after the mark was read as bytes; it is UTF-16 too.
     const std::string rest = pending.substr(kUtf16LeMark.size());
     pending.clear();
-    appendInput(reader, rest);
+    appendInput(rest);
   }
 }
 
-}  // namespace
-
 bool readLine(LineReader* reader, std::string* line) {
-  if (reader->encoding == InputEncoding::kUnknown) readByteOrderMark(reader);
+  if (reader->encoding_ == LineReader::Encoding::kUnknown) reader->readByteOrderMark();
   std::string& pending = reader->pending;
   // Text of this line already searched for its end; counted from its start,
   // which readMore may move to the front.
   std::size_t scanned = 0;
   for (;;) {
-    const std::size_t end = pending.find('\n', reader->start + scanned);
+    const std::size_t end = pending.find('\n', reader->start_ + scanned);
     if (end != std::string::npos) {
       std::size_t cut = end;
-      if (cut > reader->start && pending[cut - 1] == '\r') --cut;
-      line->assign(pending, reader->start, std::min(cut - reader->start, kMaxLine));
-      reader->start = end + 1;
+      if (cut > reader->start_ && pending[cut - 1] == '\r') --cut;
+      line->assign(pending, reader->start_, std::min(cut - reader->start_, kMaxLine));
+      reader->start_ = end + 1;
       return true;
     }
     // Past this, even a "\r\n" to come leaves more than kMaxLine bytes.
-    if (pending.size() - reader->start > kMaxLine + 1) {
-      line->assign(pending, reader->start, kMaxLine);
+    if (pending.size() - reader->start_ > kMaxLine + 1) {
+      line->assign(pending, reader->start_, kMaxLine);
       // Drop the rest of the line, a chunk at a time.
       pending.clear();
-      reader->start = 0;
+      reader->start_ = 0;
       for (;;) {
-        if (!readMore(reader)) return true;
+        if (!reader->readMore()) return true;
         const std::size_t lineEnd = pending.find('\n');
         if (lineEnd != std::string::npos) {
-          reader->start = lineEnd + 1;
+          reader->start_ = lineEnd + 1;
           return true;
         }
         pending.clear();
       }
     }
-    scanned = pending.size() - reader->start;
-    if (!readMore(reader)) break;
+    scanned = pending.size() - reader->start_;
+    if (!reader->readMore()) break;
   }
-  if (reader->start == pending.size()) return false;
+  if (reader->start_ == pending.size()) return false;
   // The last line of the input, without a line end.
   std::size_t cut = pending.size();
   if (pending[cut - 1] == '\r') --cut;
-  line->assign(pending, reader->start, std::min(cut - reader->start, kMaxLine));
-  reader->start = pending.size();
+  line->assign(pending, reader->start_, std::min(cut - reader->start_, kMaxLine));
+  reader->start_ = pending.size();
   return true;
 }

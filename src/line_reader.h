@@ -5,26 +5,34 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "utf16_decoder.h"
 
 // The longest line handed out; the rest of a longer line is read and
 // dropped, so that memory stays bounded whatever arrives.
 inline constexpr std::size_t kMaxLine = std::size_t{1} << 20;
 
-// How the bytes of the input are read, known once its start has been seen.
-enum class InputEncoding { kUnknown, kUtf8, kUtf16Le, kUtf16Be };
-
 // Reads lines from a byte source (standard input by default).
-struct LineReader {
+class LineReader {
+ public:
   // Returns the count of bytes read, 0 at the end of input, -1 on an error.
   std::function<std::ptrdiff_t(char*, std::size_t)> read;
-  std::string pending;  // UTF-8 text read; that from `start` on not yet handed out
-  std::size_t start = 0;
-  bool ended = false;  // the source has nothing more to give
-  InputEncoding encoding = InputEncoding::kUnknown;
-  // UTF-16 only: a byte of a code unit whose other byte is still to come,
-  // and a high surrogate waiting for its low half.
-  int oddByte = -1;
-  char16_t highSurrogate = 0;
+  std::string pending;  // UTF-8 text read; that from start_ on not yet handed out
+
+ private:
+  // How the bytes of the input are read, known once its start has been seen.
+  enum class Encoding { kUnknown, kUtf8, kUtf16Le, kUtf16Be };
+
+  friend bool readLine(LineReader* reader, std::string* line);
+  bool readMore();
+  void appendInput(std::string_view bytes);
+  void readByteOrderMark();
+
+  std::size_t start_ = 0;
+  bool ended_ = false;  // the source has nothing more to give
+  Encoding encoding_ = Encoding::kUnknown;
+  Utf16Decoder utf16_{LoneSurrogate::kReplace};
 };
 
 // Yields the next line without "\n" and a "\r" right before it; a last line

@@ -1,5 +1,6 @@
 #include "wtf8.h"
 
+#include "utf16_decoder.h"
 #include "utf8.h"
 
 namespace {
@@ -47,13 +48,9 @@ bool decode(std::string_view text, std::u16string* out, bool strict) {
 std::string utf16ToWtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-      c = fromSurrogates(c, text[++i]);
-    }
-    appendUtf8(c, &out);
-  }
+  Utf16Decoder decoder(LoneSurrogate::kKeep);
+  decoder.decode(text, &out);
+  decoder.finish(&out);
   return out;
 }
 

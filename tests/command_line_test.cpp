@@ -79,6 +79,16 @@ TEST(ParseOptions, Words) {
        "invalid value \"9223372036854775808\" for flag -s: value out of range"},
       {"-n -9223372036854775809", ParseOutcome::kError, "", 0, 0,
        "invalid value \"-9223372036854775809\" for flag -n: value out of range"},
+      // A text is never read as a number, and names match whole, as written.
+      {"-d 08", ParseOutcome::kRun, "08", 10485760, 10, ""},
+      {"-d -5 -n 7", ParseOutcome::kRun, "-5", 10485760, 7, ""},
+      {"-num 3", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -num"},
+      {"-nn 3", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -nn"},
+      {"-dir /x", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -dir"},
+      {"-N 3", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -N"},
+      {"-hh", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -hh"},
+      {"-hel", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -hel"},
+      {"-string x", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -string"},
       // The first error stops the parse; later words are not looked at.
       {"-x -y", ParseOutcome::kError, "", 0, 0, "flag provided but not defined: -x"},
       {"-s abc -x", ParseOutcome::kError, "", 0, 0,
