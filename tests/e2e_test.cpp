@@ -71,6 +71,13 @@ class E2E : public ::testing::Test {
     return testutil::runProgram(opt);
   }
 
+  // Another home directory, for a second run with a log of its own.
+  path otherHome(const char* name) const {
+    const path other = tmp.path / name;
+    testutil::fs::create_directories(other);
+    return other;
+  }
+
   std::string logPath() const { return home.string() + "/.logs/brimfold_last.log"; }
   std::string logLine() const { return "LogPath: " + logPath() + "\n"; }
   std::vector<Record> records() const { return parseRecords(readFile(logPath())); }
@@ -1481,8 +1488,7 @@ std::string waitingLine(const std::string& what) {
 // own offset and leave a hole.
 TEST_F(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
   SKIP_UNDER_QEMU();
-  const path home2 = tmp.path / "home2";
-  testutil::fs::create_directories(home2);
+  const path home2 = otherHome("home2");
   HeldRun first(work, {"-n", "2"}, home, work);
   PipedRun second({"-d", work.string(), "-n", "1", "-s", "1000"}, home2, work);
   const std::string waiting = waitingLine(work.string());
@@ -1591,8 +1597,7 @@ TEST_F(E2E, AnInterruptionLeavesARecordOfTheUnfinishedFile) {
 // the record says only what came.
 TEST_F(E2E, AnInterruptionWhileWaiting) {
   SKIP_UNDER_QEMU();
-  const path home2 = tmp.path / "home2";
-  testutil::fs::create_directories(home2);
+  const path home2 = otherHome("home2");
   HeldRun first(work, {"-n", "1"}, home, work);
   {
     PipedRun second({"-d", work.string(), "-n", "1", "-s", "1000"}, home2, work);
@@ -1638,10 +1643,8 @@ TEST_F(E2E, FilesGoIntoTheFolderAsItWasAtTheStart) {
   const path other = tmp.path / "other";
   testutil::fs::create_directories(d);
   testutil::fs::create_directories(other);
-  const path home2 = tmp.path / "home2";
-  const path home3 = tmp.path / "home3";
-  testutil::fs::create_directories(home2);
-  testutil::fs::create_directories(home3);
+  const path home2 = otherHome("home2");
+  const path home3 = otherHome("home3");
   HeldRun first(d, {"-n", "2"}, home, work);
   PipedRun waiting({"-d", d.string(), "-n", "1", "-s", "1000"}, home2, work);
   EXPECT_NE(readUntil(waiting.out, waitingLine(d.string())).find(waitingLine(d.string())),
@@ -1748,9 +1751,8 @@ TEST_F(E2E, AFolderThatCannotBeReadIsLockedFileByFile) {
                                           testutil::fs::perms::group_exec |
                                           testutil::fs::perms::others_exec);
   const path box = tmp.path / "box";
-  const path home2 = tmp.path / "home2";
+  const path home2 = otherHome("home2");
   testutil::fs::create_directories(box);
-  testutil::fs::create_directories(home2);
   for (const path& p : {home, home2, work}) {
     testutil::fs::permissions(p, testutil::fs::perms::all);
   }

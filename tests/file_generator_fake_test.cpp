@@ -24,6 +24,16 @@ std::vector<std::string> errorRecords(const std::string& records) {
   return startingWith(messagesOf(parseRecords(records)), {"Errer: "});
 }
 
+// A fresh in-memory platform whose creates, writes or closes fail.
+fakeplatform::State& failingPlatform(bool failCreate, bool failWrite, bool failClose) {
+  fakeplatform::reset();
+  fakeplatform::State& s = fakeplatform::state();
+  s.failCreate = failCreate;
+  s.failWrite = failWrite;
+  s.failClose = failClose;
+  return s;
+}
+
 TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
   struct Case {
     const char* name;
@@ -95,11 +105,7 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::reset();
-    fakeplatform::State& s = fakeplatform::state();
-    s.failCreate = c.failCreate;
-    s.failWrite = c.failWrite;
-    s.failClose = c.failClose;
+    fakeplatform::State& s = failingPlatform(c.failCreate, c.failWrite, c.failClose);
     const bool allWritten = brimfold("d", c.size, 2);
     EXPECT_EQ(allWritten, c.errors.empty());
     EXPECT_EQ(s.out, kNote + c.out);
@@ -125,11 +131,7 @@ TEST(GeneratorFailures, EachRecordNamesTheCallThatFailed) {
   std::set<int> lines;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::reset();
-    fakeplatform::State& s = fakeplatform::state();
-    s.failCreate = c.failCreate;
-    s.failWrite = c.failWrite;
-    s.failClose = c.failClose;
+    fakeplatform::State& s = failingPlatform(c.failCreate, c.failWrite, c.failClose);
     EXPECT_FALSE(brimfold("d", 100, 1));
     const std::vector<testutil::Record> records = parseRecords(s.err);
     const auto failure = std::find_if(records.begin(), records.end(), [](const auto& r) {
