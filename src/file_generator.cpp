@@ -24,35 +24,17 @@ struct Failure {
 // console line. The run goes on with the next file.
 void recordFailure(const Failure& failure) { logFailure(failure.err, failure.where); }
 
-// The platform's calls on a sample file, each noting where it was made when
-// it fails.
-platform::FileHandle createSample(const platform::Folder& folder, const std::string& name,
-                                  const std::string& path, bool* busy, Failure* failure,
-                                  SourceLocation where = SourceLocation::current()) {
-  platform::FileHandle file = platform::createFile(folder, name, path, 0666, &failure->err, busy);
-  if (!file.valid()) failure->where = where;
-  return file;
-}
+// Whether a platform call on a sample file went well.
+bool succeeded(bool ok) { return ok; }
+bool succeeded(const platform::FileHandle& file) { return file.valid(); }
 
-bool awaitSample(platform::FileHandle* file, Failure* failure,
-                 SourceLocation where = SourceLocation::current()) {
-  if (platform::awaitFile(file, &failure->err)) return true;
-  failure->where = where;
-  return false;
-}
-
-bool writeSample(platform::FileHandle* file, const std::uint8_t* buf, std::int64_t n,
-                 Failure* failure, SourceLocation where = SourceLocation::current()) {
-  if (platform::writeFile(file, buf, static_cast<std::size_t>(n), &failure->err)) return true;
-  failure->where = where;
-  return false;
-}
-
-bool closeSample(platform::FileHandle* file, Failure* failure,
-                 SourceLocation where = SourceLocation::current()) {
-  if (platform::closeFile(file, &failure->err)) return true;
-  failure->where = where;
-  return false;
+// Makes a platform call on a sample file (call gets the place for the
+// system's reason) and, when it fails, notes where it was made.
+template <typename Call>
+auto noting(Failure* failure, Call call, SourceLocation where = SourceLocation::current()) {
+  auto result = call(&failure->err);
+  if (!succeeded(result)) failure->where = where;
+  return result;
 }
 
 // Appends "sample_" and number zero-padded to width digits.
@@ -113,7 +95,10 @@ bool writeBlock(Plan* plan, platform::FileHandle* file, std::uint8_t* buf, std::
   plan->progress.blockWriting(n);
   stopIfInterrupted(plan, *file);
   Failure failure;
-  if (n > 0 && !writeSample(file, buf, n, &failure)) {
+  const auto bytes = static_cast<std::size_t>(n);
+  if (n > 0 && !noting(&failure, [&](std::string* err) {
+        return platform::writeFile(file, buf, bytes, err);
+      })) {
     stopIfInterrupted(plan, *file);
     plan->progress.writeFailed(file->path);
     recordFailure(failure);
@@ -152,10 +137,14 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
   writeRecord(plan->scratch);
   Failure failure;
   bool busy = false;
-  platform::FileHandle file = createSample(plan->folder, fileName, filePath, &busy, &failure);
+  platform::FileHandle file = noting(&failure, [&](std::string* err) {
+    return platform::createFile(plan->folder, fileName, filePath, 0666, err, &busy);
+  });
   // Interrupted before the file was emptied: nothing of it is unfinished.
   if (!file.valid() && platform::interruption() != nullptr) stopHere(plan, nullptr);
-  if (busy && !waitForTheOtherRun(plan, filePath, [&] { return awaitSample(&file, &failure); })) {
+  if (busy && !waitForTheOtherRun(plan, filePath, [&] {
+        return noting(&failure, [&](std::string* err) { return platform::awaitFile(&file, err); });
+      })) {
     if (platform::interruption() != nullptr) stopHere(plan, nullptr);
     file = platform::FileHandle();
   }
@@ -170,7 +159,7 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
     if (!writeBlock(plan, &file, plan->bsPar.get(), sizePar, j * sizePar, false)) return false;
   }
   if (!writeBlock(plan, &file, plan->bsFrac.get(), plan->sizeFrac, plan->size, true)) return false;
-  if (!closeSample(&file, &failure)) {
+  if (!noting(&failure, [&](std::string* err) { return platform::closeFile(&file, err); })) {
     plan->progress.closeFailed(filePath);
     recordFailure(failure);
     return false;
