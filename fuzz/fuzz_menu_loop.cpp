@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "console.h"
 #include "fake_platform.h"
 #include "fuzz_util.h"
 #include "menu.h"
+#include "run_log.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ Expected expectedFor(const std::vector<std::string>& lines) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   fakeplatform::reset();
-  startConsole();  // drops what a run cut short by OverBudget left gathered
+  runConsole().restart();  // drops what a run cut short by OverBudget left gathered
   fakeplatform::State& fake = fakeplatform::state();
   fake.failCreate = (data[0] & 1) != 0;
   fake.failWrite = (data[0] & 2) != 0;

@@ -1,6 +1,6 @@
 #include "console.h"
 
-#include <string>
+#include <utility>
 
 #include "platform.h"
 
@@ -15,68 +15,57 @@ constexpr std::int64_t kSlowBlockBytes = 1 << 20;
 constexpr std::int64_t kFlushNanos = 50'000'000;
 constexpr std::size_t kFlushBytes = 65536;
 
-bool immediate = false;
-std::string pending;
-std::string writing;  // what a flush hands to the system; kept, as pending is
-std::int64_t lastFlush = 0;
-void (*reportFailure)(std::string_view) = nullptr;
-bool stdoutFailed = false;
-bool stderrFailed = false;
-
-// One write to a stream; its first failure is reported. The report may come
-// back here (a record on standard error), so the stream counts as failed
-// before it is made, and text is not looked at after it.
-void writeStream(bool (*write)(std::string_view, std::string*), bool* failed,
-                 std::string_view text) {
-  std::string err;
-  if (write(text, &err) || *failed) return;
-  *failed = true;
-  if (reportFailure != nullptr) reportFailure(err);
-}
-
 }  // namespace
 
-void startConsole() {
-  immediate = platform::stdoutIsTerminal();
-  pending.clear();
-  lastFlush = 0;
-  stdoutFailed = false;
-  stderrFailed = false;
+Console::Console(FailureSink sink) : sink_(std::move(sink)) { restart(); }
+
+void Console::restart() {
+  immediate_ = platform::stdoutIsTerminal();
+  pending_.clear();
+  lastFlush_ = 0;
+  stdoutFailed_ = false;
+  stderrFailed_ = false;
 }
 
-void onConsoleFailure(void (*report)(std::string_view failure)) { reportFailure = report; }
+void Console::write(bool (*writeStream)(std::string_view, std::string*), bool* failed,
+                    std::string_view text) {
+  std::string err;
+  if (writeStream(text, &err) || *failed) return;
+  *failed = true;
+  if (sink_) sink_(err);
+}
 
-void flushConsole() {
-  if (pending.empty()) return;
+void Console::flush() {
+  if (pending_.empty()) return;
   // A failure report may print too; it must find nothing left to write twice.
-  writing.swap(pending);
-  writeStream(platform::writeStdout, &stdoutFailed, writing);
-  writing.clear();
-  if (!immediate) lastFlush = platform::monotonicNanos();
+  writing_.swap(pending_);
+  write(platform::writeStdout, &stdoutFailed_, writing_);
+  writing_.clear();
+  if (!immediate_) lastFlush_ = platform::monotonicNanos();
 }
 
-void print(std::string_view text) {
-  pending += text;
-  if (immediate) {
-    flushConsole();
+void Console::print(std::string_view text) {
+  pending_ += text;
+  if (immediate_) {
+    flush();
   } else if (!text.empty() && text.back() == '\n') {
-    if (pending.size() >= kFlushBytes || platform::monotonicNanos() - lastFlush >= kFlushNanos) {
-      flushConsole();
+    if (pending_.size() >= kFlushBytes || platform::monotonicNanos() - lastFlush_ >= kFlushNanos) {
+      flush();
     }
   }
 }
 
-void printBeforeWork(std::string_view text, std::int64_t bytes) {
+void Console::printBeforeWork(std::string_view text, std::int64_t bytes) {
   print(text);
-  if (bytes >= kSlowBlockBytes) flushConsole();
+  if (bytes >= kSlowBlockBytes) flush();
 }
 
-void printNow(std::string_view text) {
-  pending += text;
-  flushConsole();
+void Console::printNow(std::string_view text) {
+  pending_ += text;
+  flush();
 }
 
-void printStderr(std::string_view text) {
-  flushConsole();
-  writeStream(platform::writeStderr, &stderrFailed, text);
+void Console::printStderr(std::string_view text) {
+  flush();
+  write(platform::writeStderr, &stderrFailed_, text);
 }

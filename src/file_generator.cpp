@@ -3,7 +3,6 @@
 #include <string_view>
 #include <utility>
 
-#include "console.h"
 #include "platform.h"
 #include "progress.h"
 #include "random_fill.h"
@@ -57,7 +56,7 @@ struct Plan {
   platform::DataBuffer bsPar;
   platform::DataBuffer bsFrac;
   std::string sizeCommma;  // the file size, grouped
-  ProgressPrinter progress;
+  ProgressPrinter progress{runConsole()};
   // Reused from file to file: with many small files, building these anew
   // each time is a good part of the program's own work.
   std::string fileName;
@@ -230,7 +229,7 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
   writeRecord("Start: func brimfold");
   writeRecord("dir=" + dir + ", size=" + std::to_string(size) + ", num=" + std::to_string(num));
   if (size < 0) {
-    printNow("ファイルサイズには0以上の値を指定してください\n");
+    runConsole().printNow("ファイルサイズには0以上の値を指定してください\n");
     logFailure("size must be 0 or more: " + std::to_string(size));
     return false;
   }
@@ -248,6 +247,6 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
     if (platform::interruption() != nullptr) stopHere(&plan, nullptr);
     if (!writeOneFile(&plan, static_cast<std::int64_t>(i))) allWritten = false;
   }
-  flushConsole();
+  runConsole().flush();
   return allWritten;
 }

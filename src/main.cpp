@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "command_line.h"
-#include "console.h"
 #include "exit_status.h"
 #include "file_generator.h"
 #include "menu.h"
@@ -17,10 +16,6 @@ namespace {
 
 int run(int argc, char** argv) {
   const std::vector<std::string> args = platform::commandLineArgs(argc, argv);
-  // A console that cannot be written never stops the run, but the log says
-  // so, from the first line printed on.
-  startConsole();
-  onConsoleFailure([](std::string_view failure) { logFailure(failure); });
   initLogger("brimfold_last.log");
 
   Settings defaults;
@@ -30,11 +25,11 @@ int run(int argc, char** argv) {
   const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
   const ParseResult parsed = parseOptions(words, defaults);
   if (parsed.outcome == ParseOutcome::kHelp) {
-    printStderr(helpText(programName, defaults));
+    runConsole().printStderr(helpText(programName, defaults));
     return kExitOk;
   }
   if (parsed.outcome == ParseOutcome::kError) {
-    printStderr(parsed.error + "\n" + helpText(programName, defaults));
+    runConsole().printStderr(parsed.error + "\n" + helpText(programName, defaults));
     return kExitUsage;
   }
 
@@ -60,7 +55,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // Whatever held the memory is released by now; the texts are short.
     try {
-      printStderr("メモリが不足しています\n");
+      runConsole().printStderr("メモリが不足しています\n");
       if (!recordsGoToStandardError()) logFailure("out of memory");
     } catch (const std::bad_alloc&) {
       // Nothing more can be told.

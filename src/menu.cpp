@@ -1,6 +1,5 @@
 #include "menu.h"
 
-#include "console.h"
 #include "digits.h"
 #include "exit_status.h"
 #include "file_generator.h"
@@ -26,7 +25,7 @@ int unitExponent(const std::string& unit) {
 void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
   // One line of source per line on the screen.
   // clang-format off
-  printNow(
+  runConsole().printNow(
       "\n\n----------------------------------------\n"
       "1) 作成先    : " + dir + "\n"
       "2) 作成サイズ: " + addComma(size) + "\n"
@@ -48,7 +47,7 @@ bool answer(LineReader* reader, std::string* line) {
 
 // Shows the prompt and reads the answer; false when the input ended.
 bool ask(LineReader* reader, std::string_view prompt, std::string* line) {
-  printNow(prompt);
+  runConsole().printNow(prompt);
   return answer(reader, line);
 }
 
@@ -66,12 +65,12 @@ bool askSize(LineReader* reader, std::int64_t* size) {
   std::int64_t product;
   const std::string shown = addComma(s) + " x 1024^" + std::to_string(exp);
   if (__builtin_mul_overflow(s, coe, &product)) {
-    printNow(shown + " は範囲外です");
+    runConsole().printNow(shown + " は範囲外です");
     logFailure("size out of range: " + std::to_string(s) + " x 1024^" + std::to_string(exp));
     return true;
   }
   *size = product;
-  printNow(shown + " = " + addComma(*size));
+  runConsole().printNow(shown + " = " + addComma(*size));
   return true;
 }
 
@@ -117,9 +116,9 @@ int runMenuFrom(LineReader* reader, std::string dir, std::int64_t size, std::int
       return kExitFailed;
     } else if (choice == "d") {
       if (!ask(reader, "Debug:", &typed)) return kExitFailed;
-      printNow(typed + "\n");
+      runConsole().printNow(typed + "\n");
     } else {
-      printNow(choice + "\n対応する数字を入力して下さい\n");
+      runConsole().printNow(choice + "\n対応する数字を入力して下さい\n");
       platform::sleepMillis(100);
     }
   }

@@ -1,10 +1,9 @@
 #include "progress.h"
 
-#include "console.h"
 #include "text.h"
 
 void ProgressPrinter::runStarts() {
-  print(
+  console_.print(
       "Note: 末尾が'*'の時はランダムデータを作成しています。"
       "末尾が'/'の時はデータをファイルに書き込んでいます\n");
 }
@@ -14,7 +13,7 @@ void ProgressPrinter::show(const char* tail, std::int64_t bytes) {
   line_ += '\r';
   line_.append(*fileName_).append(": ").append(shown_);
   line_.append(" / ").append(*total_).append(tail);
-  printBeforeWork(line_, bytes);
+  console_.printBeforeWork(line_, bytes);
 }
 
 void ProgressPrinter::fileStarts(const std::string& fileName, const std::string& total) {
@@ -41,23 +40,23 @@ void ProgressPrinter::blockDone() {
 }
 
 void ProgressPrinter::createFailed(const std::string& path) {
-  print("'" + path + "' の作成に失敗しました\n");
+  console_.print("'" + path + "' の作成に失敗しました\n");
 }
 
 void ProgressPrinter::writeFailed(const std::string& path) {
   lineOpen_ = false;
-  print("\n'" + path + "' への書き込みに失敗しました\n");
+  console_.print("\n'" + path + "' への書き込みに失敗しました\n");
 }
 
 void ProgressPrinter::closeFailed(const std::string& path) {
-  print("'" + path + "' への書き込みに失敗しました\n");
+  console_.print("'" + path + "' への書き込みに失敗しました\n");
 }
 
 void ProgressPrinter::waiting(const std::string& what) {
-  printNow("'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n");
+  console_.printNow("'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n");
 }
 
 void ProgressPrinter::stopping() {
-  if (lineOpen_) print("\n");
+  if (lineOpen_) console_.print("\n");
   lineOpen_ = false;
 }

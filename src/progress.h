@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "console.h"
+
 class ProgressPrinter {
  public:
+  explicit ProgressPrinter(Console& console) : console_(console) {}
+
   // The Note line that says what the marks at the end of a line mean.
   void runStarts();
 
@@ -44,6 +48,7 @@ class ProgressPrinter {
   // block.
   void show(const char* tail, std::int64_t bytes = 0);
 
+  Console& console_;
   const std::string* fileName_ = nullptr;
   const std::string* total_ = nullptr;
   std::string shown_;  // the count of the block under way, grouped

@@ -8,7 +8,22 @@
 
 namespace {
 
-platform::FileHandle logFile;  // invalid until initLogger opens it
+// The run's log and console, one of each per process: the log writes to its
+// file, or to the console's standard error; the console reports a stream it
+// cannot write to the log, its sink from when it is made.
+struct Run {
+  platform::FileHandle logFile;  // invalid until initLogger opens it
+  // A record's text, kept from record to record so that a record is no
+  // allocation; lent out while a record is written, as a record made
+  // meanwhile (a console failure) must not take it over.
+  std::string kept;
+  Console console{[](std::string_view failure) { logFailure(failure); }};
+};
+
+Run& theRun() {
+  static Run run;
+  return run;
+}
 
 std::string_view shortFileName(std::string_view path) {
   std::size_t start = path.size();
@@ -69,33 +84,32 @@ void composeRecord(std::string* out, std::string_view message, SourceLocation wh
 
 }  // namespace
 
+Console& runConsole() { return theRun().console; }
+
 void writeRecord(std::string_view message, SourceLocation where) {
+  Run& run = theRun();
   // Console text printed before the record goes first when both share
   // standard error's file (2>&1); and a failure that the flush reports is a
   // record of its own, made before this one is put together.
-  if (!logFile.valid()) flushConsole();
-  // Kept from record to record, so that a record is no allocation; but a
-  // record made while this one is written (a console failure reported from
-  // printStderr) must not take it over, so it is lent out meanwhile.
-  static std::string kept;
-  std::string record = std::move(kept);
+  if (!run.logFile.valid()) run.console.flush();
+  std::string record = std::move(run.kept);
   composeRecord(&record, message, where);
-  if (!logFile.valid()) {
-    printStderr(record);
+  if (!run.logFile.valid()) {
+    run.console.printStderr(record);
   } else {
     std::string err;
-    if (!platform::writeFile(&logFile, record.data(), record.size(), &err)) {
+    if (!platform::writeFile(&run.logFile, record.data(), record.size(), &err)) {
       // The log cannot grow (a full disk, a size limit, a failed device):
       // the records go where they can still be read, starting with why.
       std::string ignored;
-      platform::closeFile(&logFile, &ignored);
+      platform::closeFile(&run.logFile, &ignored);
       std::string why;
       composeRecord(&why, "Errer: " + err, where);
-      printStderr(why);
-      printStderr(record);
+      run.console.printStderr(why);
+      run.console.printStderr(record);
     }
   }
-  kept = std::move(record);
+  run.kept = std::move(record);
 }
 
 void logFailure(std::string_view failure, SourceLocation where) {
@@ -105,17 +119,18 @@ void logFailure(std::string_view failure, SourceLocation where) {
 }
 
 void endInterrupted(std::string_view unfinished, SourceLocation where) {
-  flushConsole();
+  Console& console = runConsole();
+  console.flush();
   std::string message = "interrupted by ";
   const char* name = platform::interruption();
   message += name != nullptr ? name : "a signal";
   if (!unfinished.empty()) message.append(": ").append(unfinished);
   logFailure(message, where);
-  flushConsole();
+  console.flush();
   platform::endByInterruption();
 }
 
-bool recordsGoToStandardError() { return !logFile.valid(); }
+bool recordsGoToStandardError() { return !theRun().logFile.valid(); }
 
 void initLogger(const std::string& logName) {
   std::string err;
@@ -134,11 +149,11 @@ void initLogger(const std::string& logName) {
   err.clear();
   platform::FileHandle file = platform::openLogFile(logPath, &err);
   if (file.valid()) {
-    logFile = std::move(file);
+    theRun().logFile = std::move(file);
     // The record first, so that the log begins with it even when the line
     // cannot be printed (and that failure is a record of its own).
     writeRecord("LogPath: " + logPath);
-    printNow("LogPath: " + logPath + "\n");
+    runConsole().printNow("LogPath: " + logPath + "\n");
   } else {
     logFailure(err);
     logFailure("ログファイル" + logPath + "の作成に失敗しました。ログを画面出力します。");

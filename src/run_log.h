@@ -1,10 +1,13 @@
 // The run log: a process-wide destination for time-stamped records,
-// standard error until initLogger opens the log file in the home directory.
+// standard error until initLogger opens the log file in the home directory;
+// and the run's console, which reports its failures to it.
 #pragma once
 
 #include <source_location>
 #include <string>
 #include <string_view>
+
+#include "console.h"
 
 // clang++ before 15 (Debian 12's clang, used for fuzzing and clang-tidy) lacks
 // the builtin behind libstdc++'s std::source_location; there the file and
@@ -24,6 +27,12 @@ struct SourceLocation {
   unsigned lineNumber;
 };
 #endif
+
+// The run's console, made with the run log as the sink of its failures: a
+// stream that cannot be written leaves a record. The log writes its records
+// to its standard error until initLogger opens the file, and when the file
+// cannot be written.
+Console& runConsole();
 
 // Opens (and empties) <home>/.logs/<logName> and makes it the destination,
 // printing "LogPath: <path>" on standard output. Every failure is reported by

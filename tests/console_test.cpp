@@ -35,14 +35,14 @@ Step waitMs(std::int64_t ms) { return {Step::kWait, "", ms * kMs}; }
 Step onStderr(std::string text) { return {Step::kStderr, std::move(text)}; }
 Step flushed() { return {Step::kFlush, ""}; }
 
-void run(const std::vector<Step>& steps) {
+void run(Console& console, const std::vector<Step>& steps) {
   for (const Step& step : steps) {
     switch (step.kind) {
-      case Step::kPrint: print(step.text); break;
-      case Step::kBeforeWork: printBeforeWork(step.text, step.bytes); break;
+      case Step::kPrint: console.print(step.text); break;
+      case Step::kBeforeWork: console.printBeforeWork(step.text, step.bytes); break;
       case Step::kWait: fakeplatform::state().monotonic += step.bytes; break;
-      case Step::kStderr: printStderr(step.text); break;
-      case Step::kFlush: flushConsole(); break;
+      case Step::kStderr: console.printStderr(step.text); break;
+      case Step::kFlush: console.flush(); break;
     }
   }
 }
@@ -91,8 +91,8 @@ TEST(Console, FlushPolicy) {
     SCOPED_TRACE(c.name);
     fakeplatform::reset();
     fakeplatform::state().terminal = c.terminal;
-    startConsole();
-    run(c.steps);
+    Console console;
+    run(console, c.steps);
     EXPECT_EQ(fakeplatform::state().calls, c.writes);
   }
 }
@@ -102,7 +102,7 @@ TEST(Console, FlushPolicy) {
 // line's end goes out at the end of the run.
 TEST(Console, GeneratorShowsSlowBlocksWhileTheyRun) {
   fakeplatform::reset();
-  startConsole();
+  runConsole().restart();
   ASSERT_TRUE(brimfold("d", 1 << 20, 1));
   const std::string head = "\rsample_1: 1,048,576 / 1,048,576";
   // The records (on standard error here) flush the console too; leave them out.
@@ -119,40 +119,33 @@ TEST(Console, GeneratorShowsSlowBlocksWhileTheyRun) {
                    }));
 }
 
-std::vector<std::string> reports;
-void keep(std::string_view failure) { reports.emplace_back(failure); }
-
 // A stream that cannot be written is reported at its first failed write
 // only; the writes go on being tried, and the other stream has its own
 // report.
 TEST(Console, EachStreamThatFailsIsReportedOnce) {
   fakeplatform::reset();
-  reports.clear();
-  startConsole();
-  onConsoleFailure(keep);
+  std::vector<std::string> reports;
+  Console console([&reports](std::string_view failure) { reports.emplace_back(failure); });
   fakeplatform::state().failStdout = true;
-  printNow("a\n");
-  printNow("b\n");
+  console.printNow("a\n");
+  console.printNow("b\n");
   fakeplatform::state().failStdout = false;
-  printNow("c\n");
+  console.printNow("c\n");
   fakeplatform::state().failStderr = true;
-  printStderr("d\n");
-  printStderr("e\n");
+  console.printStderr("d\n");
+  console.printStderr("e\n");
   fakeplatform::state().failStdout = true;
-  printNow("f\n");
+  console.printNow("f\n");
   EXPECT_EQ(reports, (std::vector<std::string>{"write standard output: no space left on device",
                                                "write standard error: no space left on device"}));
   EXPECT_EQ(fakeplatform::state().calls, std::vector<std::string>{"out:c\n"});
 
-  // A new run reports again.
+  // A console started anew reports again.
   reports.clear();
-  startConsole();
-  printNow("g\n");
+  console.restart();
+  console.printNow("g\n");
   EXPECT_EQ(reports, (std::vector<std::string>{"write standard output: no space left on device"}));
-  onConsoleFailure(nullptr);
 }
-
-void logIt(std::string_view failure) { logFailure(failure); }
 
 // With the records on standard error (the in-memory platform has no log
 // file), a lost standard output is told there; a lost standard error cannot
@@ -160,12 +153,12 @@ void logIt(std::string_view failure) { logFailure(failure); }
 // for ever.
 TEST(Console, FailuresReachTheRecordsOnStandardError) {
   fakeplatform::reset();
-  startConsole();
-  onConsoleFailure(logIt);
+  Console& console = runConsole();  // made with the log as its sink
+  console.restart();
   ASSERT_TRUE(recordsGoToStandardError());
   fakeplatform::State& s = fakeplatform::state();
   s.failStdout = true;
-  print("progress");
+  console.print("progress");
   writeRecord("first");
   EXPECT_NE(s.err.find("Errer: write standard output: no space left on device\n"),
             std::string::npos);
@@ -179,7 +172,6 @@ TEST(Console, FailuresReachTheRecordsOnStandardError) {
   writeRecord("second");
   EXPECT_EQ(s.err.find("Errer: "), std::string::npos);
   EXPECT_NE(s.err.find(": second\n"), std::string::npos);
-  onConsoleFailure(nullptr);
 }
 
 }  // namespace

@@ -81,10 +81,10 @@ TEST(ProgressPrinter, SaysWhatHappens) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     fakeplatform::reset();
-    startConsole();
-    ProgressPrinter printer;
+    Console console;
+    ProgressPrinter printer(console);
     c.events(printer);
-    flushConsole();
+    console.flush();
     EXPECT_EQ(fakeplatform::state().out, c.out);
   }
 }
