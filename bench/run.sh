@@ -21,7 +21,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-. scripts/quiet.sh
+. scripts/steps.sh
 ensurePackages g++ cmake make fio openssl time bc libbenchmark-dev gnuplot-nox
 
 runs=${RUNS:-7}
@@ -52,23 +52,21 @@ mkdir -p "$out"
 # "wall cpu": the seconds one run of the command took, and the CPU seconds
 # (user and system) it used, after emptying the target folder. The command's
 # stdout is dropped. The CPU time comes from the builtin "times", taken in
-# this shell before and after. Runs in a subshell of its own, so a failure is
-# left as a mark for the caller to find.
+# this shell before and after (cpuMillis, scripts/steps.sh). Runs in a
+# subshell of its own, so a failure is left as a mark for the caller to find.
 timeRun() {
   rm -rf "$out" && mkdir "$out"
-  local start end
-  times >"$scratch/times0"
+  local start end cpuStart cpuEnd
+  cpuMillis cpuStart "$scratch/times"
   start=$EPOCHREALTIME
   if ! "$@" >/dev/null; then
     echo "failed: $*" >&2
     touch "$scratch/failed"
   fi
   end=$EPOCHREALTIME
-  times >"$scratch/times1"
-  awk -v wall="$(echo "$end - $start" | bc -l)" '
-    function seconds(t, parts) { split(t, parts, /[ms]/); return parts[1] * 60 + parts[2] }
-    FNR == 2 { used[FILENAME] = seconds($1) + seconds($2) }
-    END { printf "%s %.6f\n", wall, used[ARGV[2]] - used[ARGV[1]] }' "$scratch/times0" "$scratch/times1"
+  cpuMillis cpuEnd "$scratch/times"
+  printf '%s %d.%03d\n' "$(echo "$end - $start" | bc -l)" \
+    $(((cpuEnd - cpuStart) / 1000)) $(((cpuEnd - cpuStart) % 1000))
 }
 
 median() {

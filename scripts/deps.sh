@@ -2,8 +2,9 @@
 # are missing, all in one apt step.
 # Usage: ensurePackages pkg...
 # apt's and dpkg's output goes to build/apt.log, shown only when the step
-# fails. Recommended packages come along: Wine is tried and tested with its
-# own.
+# fails; meanwhile the step shows how far apt has come as every step does
+# (scripts/quiet.sh). Recommended packages come along: Wine is tried and
+# tested with its own.
 ensurePackages() {
   local missing=() pkg
   for pkg in "$@"; do
@@ -15,17 +16,13 @@ ensurePackages() {
     command -v sudo >/dev/null || { echo "need root (or sudo) to install: ${missing[*]}" >&2; return 1; }
     sudo=(sudo)
   fi
-  local log
-  log="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/apt.log"
-  mkdir -p "$(dirname "$log")"
+  declare -F quietly >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/quiet.sh"
+  local log=$_quietRoot/build/apt.log
   echo "installing: ${missing[*]} (apt's output: ${log})" >&2
-  if ! {
+  _aptInstall() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
-      "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -q "${missing[@]}"
-  } >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "installing ${missing[*]} failed; apt's output is above and in $log" >&2
-    return 1
-  fi
+      "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+  }
+  quietly "$log" _aptInstall >&2 ||
+    { echo "installing ${missing[*]} failed; apt's output is above and in $log" >&2; return 1; }
 }
