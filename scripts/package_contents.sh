@@ -106,7 +106,9 @@ for name in LICENSE README.md README.ja.md; do
     fail "$name in $zip has no UTF-8 byte-order mark"
   diff <(tail -c +4 "${file[0]}" | tr -d '\r' | LC_ALL=C sort) <(LC_ALL=C sort "$name") >&2 ||
     fail "$name in $zip does not hold the lines of $name (differences above)"
-  first=$(tr -d '\r' <"${file[0]}" | grep -m1 '^## ')
+  # awk reads to the end: grep -m1 would leave tr writing into a closed
+  # pipe, and pipefail would take its SIGPIPE for a failure.
+  first=$(tr -d '\r' <"${file[0]}" | awk '/^## / && !found { print; found = 1 }')
   [[ $first == *brimfold.exe* ]] ||
     fail "$name in $zip opens with \"$first\", not with the section on brimfold.exe"
 done
