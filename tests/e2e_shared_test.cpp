@@ -30,6 +30,22 @@ INSTANTIATE_TEST_SUITE_P(, EveryPlatform,
                          ::testing::Values(Platform::kNative, Platform::kArm64, Platform::kWine),
                          testutil::PlatformName());
 
+// Any help word, wherever it stands, shows the help text alone. Its default
+// folder is the working folder as the program shows it (under Wine Z:\...,
+// shown with "/"); cmd passes the Windows program's name on as typed.
+TEST_P(EveryPlatform, HelpRequests) {
+  for (const char* word : {"-h", "-help", "--h", "--help", "-h=1", "--help=x"}) {
+    SCOPED_TRACE(word);
+    const RunResult r = run({"-n", "1", word, "-x"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, logLine());
+    EXPECT_EQ(r.err, helpFor(runner().helpName(), shown(work)));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
+    EXPECT_TRUE(listDir(work).empty());
+  }
+}
+
 struct OptionErrorCase {
   std::vector<std::string> args;
   const char* error;

@@ -351,19 +351,6 @@ TEST_P(E2E, AnyArgumentSelectsBatchMode) {
 
 // ---------------------------------------------------------- options and help
 
-TEST_P(E2E, HelpRequests) {
-  for (const char* word : {"-h", "-help", "--h", "--help", "-h=1", "--help=x"}) {
-    SCOPED_TRACE(word);
-    const RunResult r = run({"-n", "1", word, "-x"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, logLine());
-    EXPECT_EQ(r.err, helpFor(runner().helpName(), work.string()));
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
-    EXPECT_TRUE(listDir(work).empty());
-  }
-}
-
 TEST_P(E2E, HelpQuotesTheWorkingDirectory) {
   const path odd = tmp.path / "日本 \t\x01\"x\\y";
   testutil::fs::create_directories(odd);

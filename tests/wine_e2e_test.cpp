@@ -27,7 +27,6 @@ namespace {
 
 namespace fs = testutil::fs;
 using fs::path;
-using testutil::helpFor;
 using testutil::kNote;
 using testutil::listDir;
 using testutil::menuText;
@@ -156,19 +155,6 @@ class Wine : public testutil::ProgramTest {
   // The program as cmd is told to start it.
   std::string exe() const { return winPath(runner().program()); }
 };
-
-// ---------------------------------------------------------- options and help
-
-// The default directory is the working directory, which Wine names Z:\...,
-// shown with "/"; cmd passes the program's name on as typed.
-TEST_F(Wine, HelpShowsTheWorkingDirectory) {
-  const RunResult r = run({"-h"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, logLine());
-  EXPECT_EQ(r.err, helpFor(exe(), shown(work)));
-  EXPECT_EQ(messages(),
-            (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
-}
 
 // ---------------------------------------------------------------- batch mode
 
