@@ -14,10 +14,12 @@
 
 namespace {
 
+namespace fs = testutil::fs;
 using testutil::helpFor;
 using testutil::kNote;
 using testutil::listDir;
 using testutil::Platform;
+using testutil::progress;
 using testutil::RunResult;
 using testutil::startingWith;
 
@@ -43,6 +45,85 @@ TEST_P(EveryPlatform, HelpRequests) {
     EXPECT_EQ(messages(),
               (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
     EXPECT_TRUE(listDir(work).empty());
+  }
+}
+
+// Files that cannot be created: each failure is shown and recorded, and the
+// run goes on with the next file. The reason is the system's own wording,
+// but for a folder in the file's place, where the program has its own
+// (Windows would say "Access is denied").
+TEST_P(EveryPlatform, FilesThatCannotBeCreated) {
+  const fs::path data = tmp.path / "data";
+  const fs::path missing = tmp.path / "missing";
+  fs::create_directories(work / "sample_2");  // a directory in the way
+  fs::create_directories(data / "sample_2");
+  testutil::writeFile(work / "plain", "x");
+  struct Failure {
+    std::string path;          // as shown
+    const char* linuxWording;  // the reason on Linux
+    bool ownWording;           // the reason is the program's own everywhere
+  };
+  struct Case {
+    std::string dir;  // as typed
+    const char* num;
+    std::string lines;  // console bytes after the "Note: " line
+    std::vector<Failure> failures;
+    fs::path written;  // the one file of 4 bytes that the run writes, if any
+  };
+  const auto failed = [](const std::string& path) {
+    return "'" + path + "' の作成に失敗しました\n";
+  };
+  const Case kCases[] = {
+      {"missing",
+       "2",
+       failed("missing/sample_1") + failed("missing/sample_2"),
+       {{"missing/sample_1", "no such file or directory", false},
+        {"missing/sample_2", "no such file or directory", false}},
+       {}},
+      {"plain",
+       "2",
+       failed("plain/sample_1") + failed("plain/sample_2"),
+       {{"plain/sample_1", "not a directory", false}, {"plain/sample_2", "not a directory", false}},
+       {}},
+      {"",
+       "2",
+       progress("sample_1", "4") + failed("sample_2"),
+       {{"sample_2", "is a directory", true}},
+       work / "sample_1"},
+      {typed(missing),
+       "1",
+       failed(shown(missing / "sample_1")),
+       {{shown(missing / "sample_1"), "no such file or directory", false}},
+       {}},
+      {typed(data),
+       "2",
+       progress("sample_1", "4") + failed(shown(data / "sample_2")),
+       {{shown(data / "sample_2"), "is a directory", true}},
+       data / "sample_1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.dir);
+    std::error_code ec;
+    fs::remove(work / "sample_1", ec);
+    const RunResult r = run({"-d=" + c.dir, "-n", c.num, "-s", "4"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, logLine() + kNote + c.lines);
+    const std::vector<testutil::Record> errors = startingWith(records(), {"Errer: "});
+    ASSERT_EQ(errors.size(), c.failures.size());
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+      const Failure& f = c.failures[i];
+      EXPECT_EQ(errors[i].file, "file_generator.cpp");
+      const std::string prefix = "Errer: open " + f.path + ": ";
+      if (f.ownWording) {
+        EXPECT_EQ(errors[i].message, prefix + f.linuxWording);
+      } else {
+        testutil::expectFailure(runner(), errors[i].message, prefix, f.linuxWording);
+      }
+    }
+    EXPECT_EQ(fs::exists(work / "sample_1"), c.written == work / "sample_1");
+    if (!c.written.empty()) {
+      EXPECT_EQ(fs::file_size(c.written), 4u);
+    }
   }
 }
 

@@ -237,45 +237,6 @@ TEST_P(E2E, DirectoryTextIsCleaned) {
   }
 }
 
-TEST_P(E2E, FilesThatCannotBeCreated) {
-  testutil::fs::create_directories(work / "sample_2");  // a directory in the way
-  testutil::writeFile(work / "plain", "x");
-  struct Case {
-    const char* dir;
-    std::vector<std::string> lines;  // console lines after the "Note: " line
-    std::vector<std::string> errors;
-    std::size_t written;
-  };
-  const Case kCases[] = {
-      {"missing",
-       {"'missing/sample_1' の作成に失敗しました\n", "'missing/sample_2' の作成に失敗しました\n"},
-       {"Errer: open missing/sample_1: no such file or directory",
-        "Errer: open missing/sample_2: no such file or directory"},
-       0},
-      {"plain",
-       {"'plain/sample_1' の作成に失敗しました\n", "'plain/sample_2' の作成に失敗しました\n"},
-       {"Errer: open plain/sample_1: not a directory",
-        "Errer: open plain/sample_2: not a directory"},
-       0},
-      {"",
-       {progress("sample_1", "4"), "'sample_2' の作成に失敗しました\n"},
-       {"Errer: open sample_2: is a directory"},
-       1},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.dir);
-    std::error_code ec;
-    testutil::fs::remove(work / "sample_1", ec);
-    const RunResult r = run({"-d=" + std::string(c.dir), "-n", "2", "-s", "4"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, logLine() + kNote + c.lines[0] + c.lines[1]);
-    const std::vector<Record> errors = startingWith(records(), {"Errer: "});
-    for (const Record& rec : errors) EXPECT_EQ(rec.file, "file_generator.cpp");
-    EXPECT_EQ(messagesOf(errors), c.errors);
-    EXPECT_EQ(testutil::fs::exists(work / "sample_1"), c.written == 1);
-  }
-}
-
 TEST_P(E2E, NegativeSizeIsRefused) {
   const RunResult r = run({"-s", "-1", "-n", "2"});
   EXPECT_EQ(r.status, 1);

@@ -230,42 +230,6 @@ TEST_F(Wine, JapaneseFolderName) {
                                       "FilePath: " + shown(data) + "//sample_2"}));
 }
 
-TEST_F(Wine, FilesThatCannotBeCreated) {
-  const path data = tmp.path / "data";
-  fs::create_directories(data / "sample_2");  // a directory in the way
-  struct Case {
-    path dir;
-    const char* num;
-    std::string lines;       // console bytes after the "Note: " line
-    std::string errorStart;  // the failure record, up to Wine's own wording
-    const char* wording;     // where the program has its own
-  };
-  const Case kCases[] = {
-      {tmp.path / "missing", "1",
-       "'" + shown(tmp.path / "missing") + "/sample_1' の作成に失敗しました\n",
-       "Errer: open " + shown(tmp.path / "missing") + "/sample_1: ", nullptr},
-      // Windows would say "Access is denied"; the program says what it is.
-      {data, "2",
-       progress("sample_1", "4") + "'" + shown(data) + "/sample_2' の作成に失敗しました\n",
-       "Errer: open " + shown(data) + "/sample_2: ", "is a directory"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.dir);
-    const RunResult r = run({"-d", winPath(c.dir), "-n", c.num, "-s", "4"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, logLine() + kNote + c.lines);
-    const std::vector<Record> errors = startingWith(records(), {"Errer: "});
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].file, "file_generator.cpp");
-    if (c.wording) {
-      EXPECT_EQ(errors[0].message, c.errorStart + c.wording);
-    } else {
-      testutil::expectSystemMessage(errors[0].message, c.errorStart);
-    }
-  }
-  EXPECT_EQ(fs::file_size(data / "sample_1"), 4u);
-}
-
 #ifdef __linux__
 // A second run into a folder that a run is writing says so and waits for it,
 // as on Linux: the folder's mutex, whatever path names the folder. Its files
