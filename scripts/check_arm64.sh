@@ -3,9 +3,9 @@
 # checks that its fill gives the same bytes as every fill path of this
 # machine's build, then runs the Linux end-to-end tests against it:
 #   scripts/check_arm64.sh [test-build-dir]     (default build/test, built)
-# The tests come from the test build; tests/test_util.h runs the arm64
-# program under qemu in place of the Linux one when BRIMFOLD_ARM64 and
-# BRIMFOLD_QEMU are set.
+# The tests come from the test build: tests/runner.h runs the arm64 program
+# under qemu for the tests whose names end in "/Arm64", which skip unless
+# BRIMFOLD_ARM64 and BRIMFOLD_QEMU are set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -40,5 +40,5 @@ done
 # The end-to-end tests, the README's sessions among them; the unit tests ran
 # on this machine already.
 export BRIMFOLD_ARM64=$program BRIMFOLD_QEMU=$qemu
-runTests build/arm64/ctest.log "$testBuild" -R '^(E2E|Menu|Readme)\.'
+runTests build/arm64/ctest.log "$testBuild" -R '/Arm64$'
 echo "arm64 build and tests under qemu: ${SECONDS} s"

@@ -1,11 +1,16 @@
 // Runs the built program in a temporary directory with a temporary HOME and
-// compares exact console bytes, log records, files and exit statuses.
+// compares exact console bytes, log records, files and exit statuses: the
+// Linux program's own cases, each run by the native build and by the arm64
+// build under qemu (tests/runner.h). The scenarios that the Windows program
+// shares are in e2e_shared_test.cpp.
 #include <gtest/gtest.h>
 #include <poll.h>
+#ifdef __linux__
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
+#endif
 
 #include <climits>
 #include <functional>
@@ -13,6 +18,7 @@
 #include <sstream>
 
 #include "program_output.h"
+#include "runner.h"
 #include "test_util.h"
 
 namespace {
@@ -26,6 +32,7 @@ using testutil::failedProgress;
 using testutil::hasMessage;
 using testutil::messagesOf;
 using testutil::parseRecords;
+using testutil::Platform;
 using testutil::readFile;
 using testutil::Record;
 using testutil::RunOptions;
@@ -35,37 +42,17 @@ using testutil::sourcedMessages;
 using testutil::startingWith;
 using testutil::TempDir;
 
-class E2E : public ::testing::Test {
+// The Linux program's fixture.
+class LinuxProgram : public testutil::ProgramTest {
  protected:
-  TempDir tmp;
-  path work = tmp.path / "work";
-  path home = tmp.path / "home";
-
-  void SetUp() override {
-    testutil::fs::create_directories(work);
-    testutil::fs::create_directories(home);
-  }
-
-  RunOptions options(std::vector<std::string> args, std::string input = "") {
-    RunOptions opt;
-    opt.args = std::move(args);
-    opt.cwd = work.string();
-    opt.env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "TZ=Asia/Tokyo"};
-    opt.input = std::move(input);
-    return opt;
-  }
-
-  RunResult run(std::vector<std::string> args, std::string input = "") {
-    return testutil::runProgram(options(std::move(args), std::move(input)));
-  }
-
   // A bash script with $0 the program, $W the working directory and $H the
   // home directory, for what only a shell makes for real (>&-, | head,
-  // ulimit).
+  // ulimit); for the native program, which the shell runs itself.
   RunResult runScript(const std::string& script) {
-    RunOptions opt = options({"-c", script, BRIMFOLD_BIN});
+    RunOptions opt = options({});
     opt.program = "/bin/bash";
     opt.argv0 = "bash";
+    opt.args = {"-c", script, runner().program()};
     opt.env.push_back("W=" + work.string());
     opt.env.push_back("H=" + home.string());
     return testutil::runProgram(opt);
@@ -77,16 +64,29 @@ class E2E : public ::testing::Test {
     testutil::fs::create_directories(other);
     return other;
   }
-
-  std::string logPath() const { return home.string() + "/.logs/brimfold_last.log"; }
-  std::string logLine() const { return "LogPath: " + logPath() + "\n"; }
-  std::vector<Record> records() const { return parseRecords(readFile(logPath())); }
-  std::vector<std::string> messages() const { return messagesOf(records()); }
 };
+
+// Each case on each Linux platform: "E2E.Case/Native", "E2E.Case/Arm64".
+class E2E : public LinuxProgram, public ::testing::WithParamInterface<Platform> {
+ protected:
+  void SetUp() override { start(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(, E2E, ::testing::Values(Platform::kNative, Platform::kArm64),
+                         testutil::PlatformName());
+
+// These start the Linux program from a shell or a process of their own, or
+// measure what under qemu-user would be qemu's (its memory, its handling of
+// signals and descriptors) rather than the program's.
+#define SKIP_UNDER_QEMU()                                                  \
+  if (runner().platform() != Platform::kNative) {                          \
+    GTEST_SKIP() << "tested on the native program: under qemu this would " \
+                    "measure qemu";                                        \
+  }
 
 // ---------------------------------------------------------------- batch mode
 
-TEST_F(E2E, BatchWritesExactFilesWithOneProgressLineEach) {
+TEST_P(E2E, BatchWritesExactFilesWithOneProgressLineEach) {
   const path data = tmp.path / "data";
   testutil::fs::create_directories(data);
   const RunResult r = run({"-d", data.string(), "-n", "3", "-s", "15000000"});
@@ -127,7 +127,7 @@ TEST_F(E2E, BatchWritesExactFilesWithOneProgressLineEach) {
   EXPECT_TRUE(listDir(work).empty());
 }
 
-TEST_F(E2E, BlockBoundariesInTheProgressLine) {
+TEST_P(E2E, BlockBoundariesInTheProgressLine) {
   struct Case {
     const char* size;
     std::string line;  // everything after the "Note: " line
@@ -166,7 +166,7 @@ TEST_F(E2E, BlockBoundariesInTheProgressLine) {
   }
 }
 
-TEST_F(E2E, FileNamesFollowTheCount) {
+TEST_P(E2E, FileNamesFollowTheCount) {
   struct Case {
     const char* num;
     const char* first;
@@ -193,7 +193,7 @@ TEST_F(E2E, FileNamesFollowTheCount) {
   }
 }
 
-TEST_F(E2E, NoFilesForACountBelowOne) {
+TEST_P(E2E, NoFilesForACountBelowOne) {
   struct Case {
     const char* num;
     const char* formatRecord;
@@ -213,7 +213,7 @@ TEST_F(E2E, NoFilesForACountBelowOne) {
   }
 }
 
-TEST_F(E2E, DirectoryTextIsCleaned) {
+TEST_P(E2E, DirectoryTextIsCleaned) {
   struct Case {
     const char* dir;
     const char* where;   // relative to the working directory
@@ -244,46 +244,7 @@ TEST_F(E2E, DirectoryTextIsCleaned) {
   }
 }
 
-TEST_F(E2E, FilesThatCannotBeCreated) {
-  testutil::fs::create_directories(work / "sample_2");  // a directory in the way
-  testutil::writeFile(work / "plain", "x");
-  struct Case {
-    const char* dir;
-    std::vector<std::string> lines;  // console lines after the "Note: " line
-    std::vector<std::string> errors;
-    std::size_t written;
-  };
-  const Case kCases[] = {
-      {"missing",
-       {"'missing/sample_1' の作成に失敗しました\n", "'missing/sample_2' の作成に失敗しました\n"},
-       {"Errer: open missing/sample_1: no such file or directory",
-        "Errer: open missing/sample_2: no such file or directory"},
-       0},
-      {"plain",
-       {"'plain/sample_1' の作成に失敗しました\n", "'plain/sample_2' の作成に失敗しました\n"},
-       {"Errer: open plain/sample_1: not a directory",
-        "Errer: open plain/sample_2: not a directory"},
-       0},
-      {"",
-       {progress("sample_1", "4"), "'sample_2' の作成に失敗しました\n"},
-       {"Errer: open sample_2: is a directory"},
-       1},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.dir);
-    std::error_code ec;
-    testutil::fs::remove(work / "sample_1", ec);
-    const RunResult r = run({"-d=" + std::string(c.dir), "-n", "2", "-s", "4"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, logLine() + kNote + c.lines[0] + c.lines[1]);
-    const std::vector<Record> errors = startingWith(records(), {"Errer: "});
-    for (const Record& rec : errors) EXPECT_EQ(rec.file, "file_generator.cpp");
-    EXPECT_EQ(messagesOf(errors), c.errors);
-    EXPECT_EQ(testutil::fs::exists(work / "sample_1"), c.written == 1);
-  }
-}
-
-TEST_F(E2E, NegativeSizeIsRefused) {
+TEST_P(E2E, NegativeSizeIsRefused) {
   const RunResult r = run({"-s", "-1", "-n", "2"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, logLine() + "ファイルサイズには0以上の値を指定してください\n");
@@ -301,7 +262,7 @@ TEST_F(E2E, NegativeSizeIsRefused) {
 
 // A file-size limit makes writes fail for real: the first write past it is
 // cut short, the next one fails with EFBIG.
-TEST_F(E2E, WriteFailuresAreReportedAndTheRunGoesOn) {
+TEST_P(E2E, WriteFailuresAreReportedAndTheRunGoesOn) {
   RunOptions opt = options({"-n", "2", "-s", "15000000"});
   opt.fileSizeLimit = 12000000;
   const RunResult r = testutil::runProgram(opt);
@@ -322,7 +283,7 @@ TEST_F(E2E, WriteFailuresAreReportedAndTheRunGoesOn) {
             }));
 }
 
-TEST_F(E2E, WriteFailureInTheFirstBlock) {
+TEST_P(E2E, WriteFailureInTheFirstBlock) {
   RunOptions opt = options({"-n", "1", "-s", "10485761", "-d="});
   opt.fileSizeLimit = 5000000;  // the console and the log are files too
   const RunResult r = testutil::runProgram(opt);
@@ -334,25 +295,10 @@ TEST_F(E2E, WriteFailureInTheFirstBlock) {
   EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 5000000u);
 }
 
-// A full file system, where the test may mount a small tmpfs.
-TEST_F(E2E, FullFileSystem) {
-  testutil::SmallTmpfs mnt(tmp.path / "small");
-  if (!mnt.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
-  const RunResult r = run({"-d", mnt.path.string(), "-n", "2", "-s", "2000000"});
-  EXPECT_EQ(r.status, 1);
-  const std::string d = mnt.path.string();
-  EXPECT_EQ(r.out, logLine() + kNote + testutil::fullDiskProgress(d));
-  EXPECT_LE(testutil::fs::file_size(mnt.path / "sample_1"), 1048576u);
-  EXPECT_EQ(testutil::fs::file_size(mnt.path / "sample_2"), 0u);
-  EXPECT_EQ(startingWith(messages(), {"Errer: "}),
-            (std::vector<std::string>{"Errer: write " + d + "/sample_1: no space left on device",
-                                      "Errer: write " + d + "/sample_2: no space left on device"}));
-}
-
 // "foo" ends the options, so the defaults make ten files of 10 MiB; they
 // go to /dev/null through symlinks, which is as good a place as any to
 // prove the run happened.
-TEST_F(E2E, AnyArgumentSelectsBatchMode) {
+TEST_P(E2E, AnyArgumentSelectsBatchMode) {
   std::vector<std::string> paths;
   std::string expected = logLine() + kNote;
   for (int i = 1; i <= 10; ++i) {
@@ -373,51 +319,7 @@ TEST_F(E2E, AnyArgumentSelectsBatchMode) {
 
 // ---------------------------------------------------------- options and help
 
-TEST_F(E2E, HelpRequests) {
-  for (const char* word : {"-h", "-help", "--h", "--help", "-h=1", "--help=x"}) {
-    SCOPED_TRACE(word);
-    const RunResult r = run({"-n", "1", word, "-x"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, logLine());
-    EXPECT_EQ(r.err, helpFor(BRIMFOLD_BIN, work.string()));
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
-    EXPECT_TRUE(listDir(work).empty());
-  }
-}
-
-TEST_F(E2E, OptionErrors) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* error;
-  };
-  const Case kCases[] = {
-      {{"-x"}, "flag provided but not defined: -x"},
-      {{"-s", "abc"}, "invalid value \"abc\" for flag -s: parse error"},
-      {{"-n", "3", "-d"}, "flag needs an argument: -d"},
-      {{"-n", "08"}, "invalid value \"08\" for flag -n: parse error"},
-      {{"-s="}, "invalid value \"\" for flag -s: parse error"},
-      {{"---n", "3"}, "bad flag syntax: ---n"},
-      {{"-=5"}, "bad flag syntax: -=5"},
-      {{"-s", "9223372036854775808"},
-       "invalid value \"9223372036854775808\" for flag -s: value out of range"},
-      {{"-n", "\x1b[31m日本\xff"}, "invalid value \"\\x1b[31m日本\\xff\" for flag -n: parse error"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.error);
-    RunOptions opt = options(c.args);
-    opt.argv0 = "brimfold";
-    const RunResult r = testutil::runProgram(opt);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, logLine());
-    EXPECT_EQ(r.err, std::string(c.error) + "\n" + helpFor("brimfold", work.string()));
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
-    EXPECT_TRUE(listDir(work).empty());
-  }
-}
-
-TEST_F(E2E, HelpQuotesTheWorkingDirectory) {
+TEST_P(E2E, HelpQuotesTheWorkingDirectory) {
   const path odd = tmp.path / "日本 \t\x01\"x\\y";
   testutil::fs::create_directories(odd);
   RunOptions opt = options({"-h"});
@@ -425,10 +327,10 @@ TEST_F(E2E, HelpQuotesTheWorkingDirectory) {
   const RunResult r = testutil::runProgram(opt);
   EXPECT_EQ(r.status, 0);
   // Backslashes of the working directory become slashes in the default.
-  EXPECT_EQ(r.err, helpFor(BRIMFOLD_BIN, tmp.path.string() + "/日本 \\t\\x01\\\"x/y"));
+  EXPECT_EQ(r.err, helpFor(runner().helpName(), tmp.path.string() + "/日本 \\t\\x01\\\"x/y"));
 }
 
-TEST_F(E2E, DashDashEndsTheOptions) {
+TEST_P(E2E, DashDashEndsTheOptions) {
   const RunResult r = run({"-n", "1", "-s", "2", "--", "-n", "5"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(listDir(work), (std::vector<std::string>{"sample_1"}));
@@ -437,7 +339,7 @@ TEST_F(E2E, DashDashEndsTheOptions) {
 
 // ------------------------------------------------------------------ run log
 
-TEST_F(E2E, EachRunEmptiesTheLog) {
+TEST_P(E2E, EachRunEmptiesTheLog) {
   ASSERT_EQ(run({"-n", "0"}).status, 0);
   ASSERT_TRUE(hasMessage(messages(), "Start: func brimfold"));
   ASSERT_EQ(run({"-h"}).status, 0);
@@ -445,7 +347,7 @@ TEST_F(E2E, EachRunEmptiesTheLog) {
             (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
 }
 
-TEST_F(E2E, LogFallsBackToStandardError) {
+TEST_P(E2E, LogFallsBackToStandardError) {
   testutil::writeFile(home / ".logs", "not a directory");
   const RunResult r = run({"-n", "1", "-s", "1"});
   EXPECT_EQ(r.status, 0);
@@ -472,7 +374,7 @@ TEST_F(E2E, LogFallsBackToStandardError) {
 
 // With the records on standard error and both streams in one file, each
 // record stands after the console text printed before it.
-TEST_F(E2E, RecordsAndConsoleLinesShareOneFileInOrder) {
+TEST_P(E2E, RecordsAndConsoleLinesShareOneFileInOrder) {
   testutil::writeFile(home / ".logs", "not a directory");
   RunOptions opt = options({"-n", "2", "-s", "1", "-d", "missing"});
   opt.errToOut = true;
@@ -504,7 +406,7 @@ TEST_F(E2E, RecordsAndConsoleLinesShareOneFileInOrder) {
             }));
 }
 
-TEST_F(E2E, LogDirectoryIsCreated) {
+TEST_P(E2E, LogDirectoryIsCreated) {
   const RunResult r = run({"-n", "0"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(testutil::fs::is_directory(home / ".logs"));
@@ -515,12 +417,13 @@ TEST_F(E2E, LogDirectoryIsCreated) {
             testutil::fs::perms(0755 & ~mask));
 }
 
+#ifdef __linux__
 // Where the name service cannot answer (a static program finds no NSS
 // module to load on many systems), the home directory comes from
 // /etc/passwd itself. Made for real in a mount namespace of the run's own:
 // an nsswitch.conf that names only a module that is not there, and a
 // password file whose entry for root names the test's home directory.
-TEST_F(E2E, HomeDirectoryFromThePasswordFile) {
+TEST_P(E2E, HomeDirectoryFromThePasswordFile) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
   const std::string nsswitch = (tmp.path / "nsswitch.conf").string();
   const std::string passwd = (tmp.path / "passwd").string();
@@ -546,9 +449,11 @@ TEST_F(E2E, HomeDirectoryFromThePasswordFile) {
             std::vector<std::string>{"FilePath: " + work.string() + "/sample_1"});
 }
 
+#endif  // __linux__
+
 // Without HOME the password database names the home directory; without
 // either, the log goes to "/.logs". Needs root, to run as other users.
-TEST_F(E2E, HomeDirectoryFallbacks) {
+TEST_P(E2E, HomeDirectoryFallbacks) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
   testutil::fs::permissions(tmp.path, testutil::fs::perms::all);
   testutil::fs::permissions(work, testutil::fs::perms::all);
@@ -596,14 +501,12 @@ TEST_F(E2E, HomeDirectoryFallbacks) {
 
 // ---------------------------------------------------------------- menu mode
 
-class Menu : public E2E {
- protected:
-  std::string menu(const std::string& size = "10,485,760", const std::string& num = "10") {
-    return menuText(work.string(), size, num);
-  }
-};
+class Menu : public E2E {};
 
-TEST_F(Menu, ShowsTheSettingsAndQuits) {
+INSTANTIATE_TEST_SUITE_P(, Menu, ::testing::Values(Platform::kNative, Platform::kArm64),
+                         testutil::PlatformName());
+
+TEST_P(Menu, ShowsTheSettingsAndQuits) {
   const RunResult r = run({}, "q\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
@@ -619,30 +522,7 @@ TEST_F(Menu, ShowsTheSettingsAndQuits) {
             }));
 }
 
-// Once the input ends the menu ends too, wherever it was waiting.
-TEST_F(Menu, EndOfInputEndsTheMenu) {
-  struct Case {
-    const char* input;
-    std::string tail;  // what is shown after the first menu
-  };
-  const Case kCases[] = {
-      {"", ""},
-      {"1\n", "作成先ディレクトリのパスを入力してください:"},
-      {"2\n", "容量単位を入力してください [B/KB/MB/GB/TB]:"},
-      {"2\nMB\n", "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:"},
-      {"3\n", "作成個数を入力してください:"},
-      {"d\n", "Debug:"},
-      {"x\n", "x\n対応する数字を入力して下さい\n" + menu()},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.input);
-    const RunResult r = run({}, c.input);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, logLine() + menu() + c.tail);
-  }
-}
-
-TEST_F(Menu, SizeDialogue) {
+TEST_P(Menu, SizeDialogue) {
   struct Case {
     const char* unit;
     const char* typed;
@@ -688,12 +568,12 @@ TEST_F(Menu, SizeDialogue) {
   }
 }
 
-TEST_F(Menu, EmptyUnitChangesNothing) {
+TEST_P(Menu, EmptyUnitChangesNothing) {
   const RunResult r = run({}, "2\n\nq\n");
   EXPECT_EQ(r.out, logLine() + menu() + "容量単位を入力してください [B/KB/MB/GB/TB]:" + menu());
 }
 
-TEST_F(Menu, CountAndDirectoryDialogues) {
+TEST_P(Menu, CountAndDirectoryDialogues) {
   struct Case {
     const char* input;
     std::string dir;
@@ -722,7 +602,7 @@ TEST_F(Menu, CountAndDirectoryDialogues) {
   }
 }
 
-TEST_F(Menu, AnswersThatAreNoKey) {
+TEST_P(Menu, AnswersThatAreNoKey) {
   for (const std::string answer : {"", " 1", "1 ", "Q", "4", "10", "１", "qq"}) {
     SCOPED_TRACE(answer);
     const RunResult r = run({}, answer + "\nq\n");
@@ -733,7 +613,7 @@ TEST_F(Menu, AnswersThatAreNoKey) {
   }
 }
 
-TEST_F(Menu, DebugEcho) {
+TEST_P(Menu, DebugEcho) {
   for (const std::string typed : {"hello", "", "日本語"}) {
     SCOPED_TRACE(typed);
     const RunResult r = run({}, "d\n" + typed + "\nq\n");
@@ -741,7 +621,7 @@ TEST_F(Menu, DebugEcho) {
   }
 }
 
-TEST_F(Menu, CrlfInput) {
+TEST_P(Menu, CrlfInput) {
   const RunResult r = run({}, "3\r\n4\r\n1\r\n\"a\\b\"\r\nq\r\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
@@ -753,7 +633,7 @@ TEST_F(Menu, CrlfInput) {
 
 // Answers saved as UTF-16 (PowerShell 5's ">" and Out-File, Notepad's
 // "Unicode"), with the byte-order mark and CRLF line ends such files have.
-TEST_F(Menu, Utf16AnswersFile) {
+TEST_P(Menu, Utf16AnswersFile) {
   const std::u16string answers =
       u"3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n\"日本語\\\U0001F600\"\r\n0\r\nq\r\n";
   for (const bool bigEndian : {false, true}) {
@@ -782,7 +662,7 @@ TEST_F(Menu, Utf16AnswersFile) {
   }
 }
 
-TEST_F(Menu, GeneratesTwiceWithTheCurrentSettings) {
+TEST_P(Menu, GeneratesTwiceWithTheCurrentSettings) {
   const RunResult r = run({}, "3\n2\n2\nB\n5\n0\n0\nq");  // the last line has no line end
   EXPECT_EQ(r.status, 1);
   const std::string files = kNote + progress("sample_1", "5") + progress("sample_2", "5");
@@ -806,7 +686,7 @@ TEST_F(Menu, GeneratesTwiceWithTheCurrentSettings) {
                                       "Menu Answer = 0", "Menu Answer = q"}));
 }
 
-TEST_F(Menu, GeneratorRefusalsShowTheMenuAgain) {
+TEST_P(Menu, GeneratorRefusalsShowTheMenuAgain) {
   struct Case {
     const char* input;
     std::string output;  // what "0" prints, followed by the next menu
@@ -841,7 +721,11 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
-class Hostile : public E2E, public ::testing::WithParamInterface<HostileCase> {};
+// Under the native program only: under qemu they would measure qemu.
+class Hostile : public LinuxProgram, public ::testing::WithParamInterface<HostileCase> {
+ protected:
+  void SetUp() override { start(Platform::kNative); }
+};
 
 std::string readFileIfAny(const path& p) {
   return testutil::fs::exists(p) ? readFile(p) : std::string("(missing)");
@@ -866,16 +750,7 @@ bool looksRandom(const std::string& bytes) {
   return bytes.find("sample_") == std::string::npos && bytes.find(".cpp:") == std::string::npos;
 }
 
-// These run the Linux program from a shell of their own; under qemu-user
-// they would measure qemu (its memory, its handling of signals and
-// descriptors) rather than the program.
-#define SKIP_UNDER_QEMU()                                                      \
-  if (testutil::arm64UnderQemu()) {                                            \
-    GTEST_SKIP() << "the hostile conditions are tested on the native program"; \
-  }
-
 TEST_P(Hostile, Holds) {
-  SKIP_UNDER_QEMU();
   const HostileCase& c = GetParam();
   if (c.prepare) c.prepare(work, home);
   const RunResult r = runScript(c.script);
@@ -1101,7 +976,7 @@ INSTANTIATE_TEST_SUITE_P(E2E, Hostile, ::testing::ValuesIn(kHostileCases),
 // Out of memory: the message and the record instead of an abort. The
 // sanitizers reserve terabytes of address space and cannot run under a
 // small limit.
-TEST_F(E2E, OutOfMemory) {
+TEST_P(E2E, OutOfMemory) {
   SKIP_UNDER_QEMU();
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer cannot run under ulimit -v";
@@ -1112,6 +987,16 @@ TEST_F(E2E, OutOfMemory) {
   EXPECT_EQ(startingWith(messages(), {"Errer: "}),
             std::vector<std::string>{"Errer: out of memory"});
   EXPECT_EQ(readFileIfAny(work / "sample_1"), "(missing)");
+}
+
+#ifdef __linux__
+// In a child after fork(): runs the program as opt says, in the child's
+// own working folder and with its own descriptors; never returns. (These
+// tests start no threads, so the child may allocate.)
+[[noreturn]] void execProgram(const RunOptions& opt) {
+  const testutil::ExecArgs exec(opt);
+  execve(opt.program.c_str(), exec.argv.data(), exec.envp.data());
+  _exit(127);
 }
 
 // Whether the process waits in poll() (ppoll() on some systems), the one
@@ -1141,26 +1026,21 @@ bool waitsInPoll(pid_t pid) {
 // anything has come fails with EAGAIN. The program waits for its answers
 // instead of taking that for the end of input. They are written only once
 // it is certainly waiting for them.
-TEST_F(Menu, NonBlockingStdinWaitsForTheAnswers) {
+TEST_P(Menu, NonBlockingStdinWaitsForTheAnswers) {
   SKIP_UNDER_QEMU();
   int in[2];
   int out[2];
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
   ASSERT_EQ(fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK), 0);
-  const std::vector<std::string> env = options({}).env;
+  const RunOptions opt = options({});
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
     if (chdir(work.c_str()) != 0) _exit(126);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    char* const argv[] = {const_cast<char*>(BRIMFOLD_BIN), nullptr};
-    execve(BRIMFOLD_BIN, argv, envp.data());
-    _exit(127);
+    execProgram(opt);
   }
   close(in[0]);
   close(out[1]);
@@ -1197,7 +1077,7 @@ TEST_F(Menu, NonBlockingStdinWaitsForTheAnswers) {
 // A standard output inherited non-blocking (as some shells and tools leave
 // it) makes writes fail with EAGAIN whenever the reader is behind: the
 // program waits instead of dropping its output.
-TEST_F(E2E, NonBlockingStdoutLosesNothing) {
+TEST_P(E2E, NonBlockingStdoutLosesNothing) {
   SKIP_UNDER_QEMU();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -1209,13 +1089,9 @@ TEST_F(E2E, NonBlockingStdoutLosesNothing) {
     fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     dup2(fds[1], 1);
     if (chdir(work.c_str()) != 0) _exit(126);
-    const std::string homeVar = "HOME=" + home.string();
-    char* const argv[] = {const_cast<char*>(BRIMFOLD_BIN), const_cast<char*>("-n"),
-                          const_cast<char*>("3000"),       const_cast<char*>("-s"),
-                          const_cast<char*>("1"),          nullptr};
-    char* const envp[] = {const_cast<char*>(homeVar.c_str()), nullptr};
-    execve(BRIMFOLD_BIN, argv, envp);
-    _exit(127);
+    RunOptions opt = options({"-n", "3000", "-s", "1"});
+    opt.env = {"HOME=" + home.string()};
+    execProgram(opt);
   }
   close(fds[1]);
   // Nothing is read before the program waits for the full pipe, so its
@@ -1235,13 +1111,15 @@ TEST_F(E2E, NonBlockingStdoutLosesNothing) {
   EXPECT_EQ(out, expected);
 }
 
+#endif  // __linux__
+
 // ------------------------------------------------- a console that is lost
 
 // A console that cannot be written (/dev/full) never changes the run or its
 // exit status, but the log tells it once per stream; where the records go
 // to standard error and that is the stream lost, nothing can be told, and
 // the run still ends.
-TEST_F(E2E, ConsoleThatCannotBeWritten) {
+TEST_P(E2E, ConsoleThatCannotBeWritten) {
   SKIP_UNDER_QEMU();
   const std::string lostOut = "Errer: write standard output: no space left on device";
   const std::string lostErr = "Errer: write standard error: no space left on device";
@@ -1297,6 +1175,7 @@ TEST_F(E2E, ConsoleThatCannotBeWritten) {
   }
 }
 
+#ifdef __linux__
 // ------------------------------------------------ two runs, one folder
 
 // Starts the program in work with HOME home and standard output on out, its
@@ -1313,13 +1192,9 @@ pid_t startProgram(const std::vector<std::string>& args, const path& home, const
     dup2(null, 2);
     if (chdir(work.c_str()) != 0) _exit(126);
     if (inChild) inChild();
-    std::vector<char*> argv{const_cast<char*>(BRIMFOLD_BIN)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::string homeVar = "HOME=" + home.string();
-    char* const envp[] = {const_cast<char*>(homeVar.c_str()), nullptr};
-    execve(BRIMFOLD_BIN, argv.data(), envp);
-    _exit(127);
+    RunOptions opt = testutil::Runner(Platform::kNative, work).options(args, "", work, "");
+    opt.env = {"HOME=" + home.string()};
+    execProgram(opt);
   }
   return pid;
 }
@@ -1486,7 +1361,7 @@ std::string waitingLine(const std::string& what) {
 // file until the first has ended; then it writes its own. Without the lock,
 // the second would empty sample_1 under the first, which would go on at its
 // own offset and leave a hole.
-TEST_F(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
+TEST_P(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
   SKIP_UNDER_QEMU();
   const path home2 = otherHome("home2");
   HeldRun first(work, {"-n", "2"}, home, work);
@@ -1523,12 +1398,14 @@ TEST_F(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
   EXPECT_FALSE(hasRunOfZeros(sample2));
 }
 
+#endif  // __linux__
+
 // ------------------------------------------------------- runs that must stop
 
 // A file size limit with SIGXFSZ left as the shell leaves it: each write past
 // the limit fails and is reported, and the run goes on. When the log itself
 // reaches the limit, the records go on on standard error.
-TEST_F(E2E, AFileSizeLimitIsAWriteFailure) {
+TEST_P(E2E, AFileSizeLimitIsAWriteFailure) {
   SKIP_UNDER_QEMU();
   const RunResult r = runScript(R"(ulimit -f 1000; "$0" -d "$W" -s 3000000 -n 3)");
   EXPECT_EQ(r.status, 1) << r.err;
@@ -1561,11 +1438,12 @@ TEST_F(E2E, AFileSizeLimitIsAWriteFailure) {
   }
 }
 
+#ifdef __linux__
 // SIGINT, SIGTERM or SIGHUP while a file is written: the run stops before
 // its next block, ends its progress line, writes out what it gathered,
 // records the unfinished file and how much of it was written, and ends as
 // the signal would end it.
-TEST_F(E2E, AnInterruptionLeavesARecordOfTheUnfinishedFile) {
+TEST_P(E2E, AnInterruptionLeavesARecordOfTheUnfinishedFile) {
   SKIP_UNDER_QEMU();
   struct Case {
     int signal;
@@ -1595,7 +1473,7 @@ TEST_F(E2E, AnInterruptionLeavesARecordOfTheUnfinishedFile) {
 
 // Waiting for another run, or at a menu prompt: nothing is unfinished, and
 // the record says only what came.
-TEST_F(E2E, AnInterruptionWhileWaiting) {
+TEST_P(E2E, AnInterruptionWhileWaiting) {
   SKIP_UNDER_QEMU();
   const path home2 = otherHome("home2");
   HeldRun first(work, {"-n", "1"}, home, work);
@@ -1636,7 +1514,7 @@ TEST_F(E2E, AnInterruptionWhileWaiting) {
 // while a run waits for it: each run writes into the folder it opened at its
 // start, whatever its path names meanwhile; a run into the path's new folder
 // neither waits nor meets their files.
-TEST_F(E2E, FilesGoIntoTheFolderAsItWasAtTheStart) {
+TEST_P(E2E, FilesGoIntoTheFolderAsItWasAtTheStart) {
   SKIP_UNDER_QEMU();
   const path d = tmp.path / "d";
   const path old = tmp.path / "d.old";
@@ -1678,7 +1556,7 @@ TEST_F(E2E, FilesGoIntoTheFolderAsItWasAtTheStart) {
 // A file system unmounted under a run (umount -l, as an automounter or a
 // pulled disk does): the rest of the files go to the file system the run
 // opened, never into the bare mount point beneath it.
-TEST_F(E2E, AFolderUnmountedUnderTheRun) {
+TEST_P(E2E, AFolderUnmountedUnderTheRun) {
   SKIP_UNDER_QEMU();
   const path mnt = tmp.path / "mnt";
   testutil::fs::create_directories(mnt);
@@ -1703,7 +1581,7 @@ TEST_F(E2E, AFolderUnmountedUnderTheRun) {
 
 // The working directory deeper than PATH_MAX, the target when -d is not
 // given: the folder is opened a piece of its path at a time.
-TEST_F(E2E, AWorkingDirectoryDeeperThanPathMax) {
+TEST_P(E2E, AWorkingDirectoryDeeperThanPathMax) {
   SKIP_UNDER_QEMU();
   const std::string name(200, 'x');
   int fd = open(work.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -1740,7 +1618,7 @@ TEST_F(E2E, AWorkingDirectoryDeeperThanPathMax) {
 // A folder its users may write but not read (a drop box, mode 0333) cannot
 // be locked whole; each sample file is locked instead, so that a second run
 // waits for the file the first is writing rather than emptying it.
-TEST_F(E2E, AFolderThatCannotBeReadIsLockedFileByFile) {
+TEST_P(E2E, AFolderThatCannotBeReadIsLockedFileByFile) {
   SKIP_UNDER_QEMU();
   // Its runs need a user whom the folder's mode binds.
   const bool asRoot = geteuid() == 0;
@@ -1781,7 +1659,7 @@ TEST_F(E2E, AFolderThatCannotBeReadIsLockedFileByFile) {
 
 // A sample file under a lease (an oplock of Samba, a delegation of NFS):
 // the run waits until the holder has let go, as a blocking open would.
-TEST_F(E2E, ASampleFileUnderALeaseIsWaitedFor) {
+TEST_P(E2E, ASampleFileUnderALeaseIsWaitedFor) {
   SKIP_UNDER_QEMU();
   const path file = work / "sample_1";
   testutil::writeFile(file, "held");
@@ -1815,11 +1693,13 @@ TEST_F(E2E, ASampleFileUnderALeaseIsWaitedFor) {
   EXPECT_EQ(testutil::fs::file_size(file), 1000u);
 }
 
+#endif  // __linux__
+
 // ---------------------------------------------------------------- the log
 
 // HOME on a full file system: the first record that cannot be written sends
 // the records to standard error, after one that says why.
-TEST_F(E2E, ALogThatCannotGrowGoesOnOnStandardError) {
+TEST_P(E2E, ALogThatCannotGrowGoesOnOnStandardError) {
   SKIP_UNDER_QEMU();
   testutil::SmallTmpfs full(tmp.path / "fullhome");
   if (!full.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
@@ -1851,7 +1731,7 @@ TEST_F(E2E, ALogThatCannotGrowGoesOnOnStandardError) {
 // Control characters from outside are escaped in the records, so that each
 // record is one line and the log holds no terminal escape sequence; the
 // console shows the text as it came.
-TEST_F(E2E, EveryRecordIsOneLine) {
+TEST_P(E2E, EveryRecordIsOneLine) {
   const std::string dir = "/x\x1b[31mRED\ndir\tD\x7f";
   const RunResult r = run({"-d", dir, "-n", "1", "-s", "1"});
   EXPECT_EQ(r.status, 1);

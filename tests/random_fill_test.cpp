@@ -218,9 +218,12 @@ TEST_P(RandomFillPathTest, SmallSizesFillExactlyN) {
   }
 }
 
+// Each instance named by its path: "AllPaths/RandomFillPathTest.X/avx2".
+std::string pathName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
 INSTANTIATE_TEST_SUITE_P(AllPaths, RandomFillPathTest,
-                         ::testing::Values("portable", "avx2", "avx512"));
-INSTANTIATE_TEST_SUITE_P(VectorPaths, VectorPathTest, ::testing::Values("avx2", "avx512"));
+                         ::testing::Values("portable", "avx2", "avx512"), pathName);
+INSTANTIATE_TEST_SUITE_P(VectorPaths, VectorPathTest, ::testing::Values("avx2", "avx512"),
+                         pathName);
 
 // The CPU's features as the kernel lists them in /proc/cpuinfo, read apart
 // from the program's own detection; empty where there is no such list.

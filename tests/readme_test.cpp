@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "program_output.h"
+#include "runner.h"
 #include "test_util.h"
 
 namespace {
@@ -306,14 +307,20 @@ std::string withAnswersEchoed(const std::string& out, const std::vector<std::str
   return echoed + out.substr(at);
 }
 
-class Readme : public ::testing::Test {
+// Each case on each Linux platform (tests/runner.h): "Readme.Case/Native",
+// "Readme.Case/Arm64".
+class Readme : public ::testing::TestWithParam<testutil::Platform> {
  protected:
   testutil::TempDir tmp;
   // The README's /home/me and /tmp.
   fs::path home = tmp.path / "home";
   fs::path slashTmp = tmp.path / "tmp";
+  testutil::Runner runner{GetParam(), tmp.path};
 
-  void SetUp() override { freshDirectories(); }
+  void SetUp() override {
+    if (!runner.unavailable().empty()) GTEST_SKIP() << runner.unavailable();
+    freshDirectories();
+  }
 
   // Each README's sessions start from the same empty folders.
   void freshDirectories() {
@@ -346,13 +353,9 @@ class Readme : public ::testing::Test {
     return out;
   }
 
-  testutil::RunOptions options(std::vector<std::string> args, std::string input = "") const {
-    testutil::RunOptions opt;
-    opt.args = std::move(args);
-    opt.cwd = (home / "work").string();
-    opt.env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin", "TZ=Asia/Tokyo"};
-    opt.input = std::move(input);
-    return opt;
+  testutil::RunOptions options(const std::vector<std::string>& args, std::string input = "",
+                               const std::string& argv0 = "") const {
+    return runner.options(args, std::move(input), home / "work", home.string(), argv0);
   }
 
   // Runs a README command: optionally "mkdir -p DIR && ", then "./run ARGS",
@@ -376,9 +379,10 @@ class Readme : public ::testing::Test {
     }
     EXPECT_FALSE(args.empty() || (args[0] != "./run" && args[0] != "brimfold"))
         << "not a ./run or brimfold command: " << command;
-    testutil::RunOptions opt = options({}, input);
-    for (std::size_t i = 1; i < args.size(); ++i) opt.args.push_back(here(args[i]));
-    if (!args.empty() && args[0] == "brimfold") opt.argv0 = "brimfold";
+    std::vector<std::string> programArgs;
+    for (std::size_t i = 1; i < args.size(); ++i) programArgs.push_back(here(args[i]));
+    testutil::RunOptions opt =
+        options(programArgs, input, !args.empty() && args[0] == "brimfold" ? "brimfold" : "");
     opt.errToOut = outFile.empty();
     RunResult r = testutil::runProgram(opt);
     if (!outFile.empty()) {
@@ -394,9 +398,10 @@ class Readme : public ::testing::Test {
     std::istringstream words(command);
     std::string script;
     for (std::string w; words >> w;) script += (script.empty() ? "" : " ") + here(w);
-    testutil::RunOptions opt = options({"-c", script});
+    testutil::RunOptions opt = options({});
     opt.program = "/bin/bash";
     opt.argv0 = "bash";
+    opt.args = {"-c", script};
     opt.errToOut = true;
     return testutil::runProgram(opt);
   }
@@ -404,7 +409,7 @@ class Readme : public ::testing::Test {
   std::string log() const { return readFile(home / ".logs/brimfold_last.log"); }
 };
 
-TEST_F(Readme, QuickStartRunsTheBatchSession) {
+TEST_P(Readme, QuickStartRunsTheBatchSession) {
   for (const ReadmeFile& file : kReadmes) {
     SCOPED_TRACE(file.name);
     freshDirectories();
@@ -445,7 +450,7 @@ TEST_F(Readme, QuickStartRunsTheBatchSession) {
   }
 }
 
-TEST_F(Readme, MenuSession) {
+TEST_P(Readme, MenuSession) {
   for (const ReadmeFile& file : kReadmes) {
     SCOPED_TRACE(file.name);
     freshDirectories();
@@ -474,7 +479,7 @@ TEST_F(Readme, MenuSession) {
   }
 }
 
-TEST_F(Readme, HelpSession) {
+TEST_P(Readme, HelpSession) {
   for (const ReadmeFile& file : kReadmes) {
     SCOPED_TRACE(file.name);
     const std::vector<Step> steps = stepsOf(blockAfter(file, file.helpSession));
@@ -488,7 +493,7 @@ TEST_F(Readme, HelpSession) {
 // What a file receives of the progress lines, each state after "\r" and
 // the last ending in two blanks: the README's session runs for real, tail
 // and cat -A included.
-TEST_F(Readme, ProgressBytesSession) {
+TEST_P(Readme, ProgressBytesSession) {
   for (const ReadmeFile& file : kReadmes) {
     SCOPED_TRACE(file.name);
     freshDirectories();
@@ -505,7 +510,7 @@ TEST_F(Readme, ProgressBytesSession) {
 
 // A command in one README and not in the other is one that changed in one
 // of them only.
-TEST_F(Readme, BothReadmesGiveTheSameCommands) {
+TEST_P(Readme, BothReadmesGiveTheSameCommands) {
   const std::set<std::string> english = shellCommands(kEnglish, true);
   const std::set<std::string> japanese = shellCommands(kJapanese, false);
   EXPECT_FALSE(english.empty());
@@ -517,7 +522,7 @@ TEST_F(Readme, BothReadmesGiveTheSameCommands) {
 
 // The option, exit-status and menu-key tables have the same rows in both
 // READMEs, and each row quotes the same options, keys and program texts.
-TEST_F(Readme, BothReadmesHaveTheSameTables) {
+TEST_P(Readme, BothReadmesHaveTheSameTables) {
   for (const auto heading : {&ReadmeFile::options, &ReadmeFile::statuses, &ReadmeFile::menuKeys}) {
     const std::vector<TableRow> english = tableAfter(kEnglish, kEnglish.*heading);
     const std::vector<TableRow> japanese = tableAfter(kJapanese, kJapanese.*heading);
@@ -532,7 +537,7 @@ TEST_F(Readme, BothReadmesHaveTheSameTables) {
 }
 
 // The options of the tables are the program's, with its defaults.
-TEST_F(Readme, OptionTablesMatchTheHelpText) {
+TEST_P(Readme, OptionTablesMatchTheHelpText) {
   const RunResult r = testutil::runProgram(options({"-h"}));
   ASSERT_EQ(r.status, 0);
   // "  -d string" and, on the next line, the description and "(default V)".
@@ -594,6 +599,10 @@ bool isJapanese(const std::string& text) {
                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+INSTANTIATE_TEST_SUITE_P(, Readme,
+                         ::testing::Values(testutil::Platform::kNative, testutil::Platform::kArm64),
+                         testutil::PlatformName());
+
 class ReadmeTexts : public Readme {
  protected:
   ProgramOutputs outputs;
@@ -606,6 +615,7 @@ class ReadmeTexts : public Readme {
 
   void SetUp() override {
     Readme::SetUp();
+    if (IsSkipped()) return;
     // The help text, each kind of option error, and a negative size.
     const std::vector<std::string> kArgs[] = {
         {"-h"},       {"-x"}, {"-n"}, {"---n"}, {"-n", "abc"}, {"-n", "99999999999999999999"},
@@ -625,21 +635,23 @@ class ReadmeTexts : public Readme {
     collect(options({"-n", "0"}));
     fs::remove_all(home / ".logs");
     // A run into a folder that another run holds: here the shell holds the
-    // folder's lock until the program has said that it waits.
+    // folder's lock until the program (the command in "$@") has said that
+    // it waits.
     testutil::RunOptions held = options({});
+    held.args.insert(held.args.begin(), held.program);
     held.program = "/bin/bash";
     held.argv0 = "bash";
-    held.args = {"-c", R"(exec 9<"$PWD" && flock -x 9 || exit 1
-"$0" -n 1 -s 1 9<&- >"$HOME/held.out" 2>&1 &
+    held.args.insert(held.args.begin(), {"-c", R"(exec 9<"$PWD" && flock -x 9 || exit 1
+"$@" -n 1 -s 1 9<&- >"$HOME/held.out" 2>&1 &
 until grep -q 'が書き込み中です' "$HOME/held.out" || ! kill -0 $! 2>/dev/null; do sleep 0.01; done
 exec 9<&-
 wait $!
 cat "$HOME/held.out")",
-                 BRIMFOLD_BIN};
+                                         "bash"});
     collect(held);
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizers, and qemu, need far more address space than this.
-    if (!testutil::arm64UnderQemu()) {
+    if (runner.platform() == testutil::Platform::kNative) {
       testutil::RunOptions opt = options({"-n", "1", "-s", "100"});
       opt.inChild = [] {
         const rlimit lim{17000 * 1024, 17000 * 1024};
@@ -654,7 +666,7 @@ cat "$HOME/held.out")",
 
 // A Japanese text in `code` is one the program prints, as is each text the
 // READMEs list as its English ones.
-TEST_F(ReadmeTexts, QuotedTextsAreTheProgramsOwn) {
+TEST_P(ReadmeTexts, QuotedTextsAreTheProgramsOwn) {
   for (const ReadmeFile& file : kReadmes) {
     SCOPED_TRACE(file.name);
     std::vector<std::string> texts;
@@ -671,5 +683,9 @@ TEST_F(ReadmeTexts, QuotedTextsAreTheProgramsOwn) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, ReadmeTexts,
+                         ::testing::Values(testutil::Platform::kNative, testutil::Platform::kArm64),
+                         testutil::PlatformName());
 
 }  // namespace

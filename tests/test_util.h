@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#ifdef __linux__
 #include <sys/mount.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,16 +43,20 @@ struct TempDir {
 };
 
 // A tmpfs of 1 MiB, for a file system that fills up for real; mounted only
-// where the test may mount (root in a namespace that allows it).
+// where the test may mount (root in a namespace that allows it, on Linux).
 struct SmallTmpfs {
   fs::path path;
   bool mounted = false;
   explicit SmallTmpfs(fs::path where) : path(std::move(where)) {
     fs::create_directories(path);
+#ifdef __linux__
     mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=1m") == 0;
+#endif
   }
   ~SmallTmpfs() {
+#ifdef __linux__
     if (mounted) umount(path.c_str());
+#endif
   }
   SmallTmpfs(const SmallTmpfs&) = delete;
   SmallTmpfs& operator=(const SmallTmpfs&) = delete;
@@ -76,34 +82,29 @@ struct RunResult {
 struct RunOptions {
   std::vector<std::string> args;  // after the program's name
   std::string cwd;
-  std::vector<std::string> env;        // the whole environment, "NAME=value"
-  std::string input;                   // standard input; empty input is /dev/null-like
-  long fileSizeLimit = -1;             // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
-  std::string program = BRIMFOLD_BIN;  // what is executed
-  std::string argv0 = BRIMFOLD_BIN;
+  std::vector<std::string> env;  // the whole environment, "NAME=value"
+  std::string input;             // standard input; empty input is /dev/null-like
+  long fileSizeLimit = -1;       // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  std::string program;           // what is executed (tests/runner.h knows the program's)
+  std::string argv0;
   std::function<void()> inChild;  // extra set-up in the child before exec
   bool errToOut = false;          // standard error into the same file (2>&1)
 };
 
-// The Linux build runs as it is, unless BRIMFOLD_ARM64 and BRIMFOLD_QEMU name
-// a cross-built arm64 program and qemu-aarch64 (./test sets both for the
-// arm64 tests): then that program runs under qemu-user in its place, with
-// the same argv[0].
-inline bool arm64UnderQemu() {
-  const char* arm64 = std::getenv("BRIMFOLD_ARM64");
-  return arm64 != nullptr && *arm64 != '\0';
-}
-
-inline std::vector<std::string> commandFor(const RunOptions& opt) {
-  const char* arm64 = std::getenv("BRIMFOLD_ARM64");
-  if (opt.program != BRIMFOLD_BIN || arm64 == nullptr || *arm64 == '\0') {
-    return {opt.program, opt.argv0};
+// The argv and envp of a run for execve(), pointing into its options.
+// runProgram makes them before fork(): the Wine tests run programs from
+// threads, and a child of a process with threads must not allocate.
+struct ExecArgs {
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  explicit ExecArgs(const RunOptions& opt) {
+    argv.push_back(const_cast<char*>(opt.argv0.c_str()));
+    for (const std::string& a : opt.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : opt.env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
   }
-  const char* qemu = std::getenv("BRIMFOLD_QEMU");
-  EXPECT_TRUE(qemu != nullptr && *qemu != '\0') << "BRIMFOLD_ARM64 needs BRIMFOLD_QEMU";
-  const std::string loader = qemu == nullptr ? "" : qemu;
-  return {loader, loader, "-0", opt.argv0, arm64};
-}
+};
 
 inline RunResult runProgram(const RunOptions& opt) {
   TempDir io;
@@ -112,16 +113,7 @@ inline RunResult runProgram(const RunOptions& opt) {
   const std::string errPath = (io.path / "err").string();
   writeFile(inPath, opt.input);
 
-  // The program to execute, then the words before the arguments.
-  const std::vector<std::string> command = commandFor(opt);
-  std::vector<char*> argv;
-  for (auto word = command.begin() + 1; word != command.end(); ++word)
-    argv.push_back(const_cast<char*>(word->c_str()));
-  for (const std::string& a : opt.args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& e : opt.env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  const ExecArgs exec(opt);
 
   const pid_t pid = fork();
   if (pid == 0) {
@@ -138,7 +130,7 @@ inline RunResult runProgram(const RunOptions& opt) {
       setrlimit(RLIMIT_FSIZE, &lim);
     }
     if (opt.inChild) opt.inChild();
-    execve(command[0].c_str(), argv.data(), envp.data());
+    execve(opt.program.c_str(), exec.argv.data(), exec.envp.data());
     _exit(127);
   }
   int raw = 0;

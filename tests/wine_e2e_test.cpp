@@ -1,16 +1,12 @@
 // Runs the cross-built brimfold.exe under Wine and compares console bytes,
-// log records, files and exit statuses, as the Linux end-to-end tests do.
-// ./test builds the program and prepares Wine, then names both in
-// BRIMFOLD_EXE and BRIMFOLD_WINE.
-//
-// Each run goes through cmd, as it would on Windows: Wine sets USERPROFILE
-// from its prefix for a process started from Linux, but a process started
-// by cmd gets cmd's environment, so "set USERPROFILE=...&brimfold.exe" points
-// the log at a folder of the test's own.
+// log records, files and exit statuses, as the Linux end-to-end tests do:
+// the cases of the Windows program alone. ./test builds the program and
+// prepares Wine, then names both in BRIMFOLD_EXE and BRIMFOLD_WINE; each run
+// goes through cmd, as it would on Windows (tests/runner.h). The scenarios
+// it shares with the Linux program are in e2e_shared_test.cpp.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/mount.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +18,7 @@
 #include <thread>
 
 #include "program_output.h"
+#include "runner.h"
 #include "test_util.h"
 #include "tmux_session.h"
 #include "wtf8.h"
@@ -30,7 +27,6 @@ namespace {
 
 namespace fs = testutil::fs;
 using fs::path;
-using testutil::helpFor;
 using testutil::kNote;
 using testutil::listDir;
 using testutil::menuText;
@@ -44,37 +40,8 @@ using testutil::RunOptions;
 using testutil::RunResult;
 using testutil::sourcedMessages;
 using testutil::TempDir;
-
-// Wine shows the Linux file system as drive Z:.
-std::string winPath(const path& p) {
-  std::string text = "Z:" + p.string();
-  for (char& c : text) {
-    if (c == '/') c = '\\';
-  }
-  return text;
-}
-
-// The same path as the program prints it, with "/" for "\".
-std::string shownPath(const path& p) { return "Z:" + p.string(); }
-
-// The environment of each run: the Wine prefix and the user come from the
-// test's own environment, the rest is fixed.
-std::vector<std::string> wineEnvironment() {
-  std::vector<std::string> env = {
-      "PATH=/usr/bin:/bin",
-      // Wine reads Linux arguments in the locale's character set; in the C
-      // locale a Japanese argument would arrive garbled.
-      "LANG=C.UTF-8",
-      "TZ=Asia/Tokyo",
-      // Wine's own diagnostics would mix with the program's standard error.
-      "WINEDEBUG=-all",
-      "WINEDLLOVERRIDES=mscoree,mshtml=",
-  };
-  for (const char* name : {"HOME", "USER", "WINEPREFIX", "WINESERVER", "XDG_RUNTIME_DIR"}) {
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-  }
-  return env;
-}
+using testutil::winPath;
+using testutil::wineEnvironment;
 
 // Seconds since 1970 of a record's "YYYY/MM/DD HH:MM:SS", taken as UTC.
 std::int64_t stampSeconds(const std::string& time) {
@@ -88,16 +55,6 @@ std::int64_t stampSeconds(const std::string& time) {
 
 std::int64_t tokyoSecondsNow() { return std::time(nullptr) + 9 * 3600; }
 
-// A record of a system failure: the prefix, then Windows' (here Wine's) own
-// wording, on one line, and not the number we fall back to.
-void expectSystemMessage(const std::string& message, const std::string& prefix) {
-  ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
-  const std::string text = message.substr(prefix.size());
-  EXPECT_FALSE(text.empty());
-  EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.rfind("error ", 0), 0u) << text;
-}
-
 // Waits, checking often, until ready() holds; false after a minute.
 bool waitUntil(const std::function<bool()>& ready) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -108,6 +65,7 @@ bool waitUntil(const std::function<bool()>& ready) {
   return true;
 }
 
+#ifdef __linux__
 // The length of the longest run of zero bytes in bytes.
 std::size_t longestZeroRun(const std::string& bytes) {
   std::size_t longest = 0;
@@ -187,100 +145,16 @@ class HeldRun {
   RunResult result_;
 };
 
-class Wine : public ::testing::Test {
+#endif  // __linux__
+
+// The Windows program's own cases: "Wine.Case".
+class Wine : public testutil::ProgramTest {
  protected:
-  TempDir tmp;
-  path exe = tmp.path / "brimfold.exe";
-  path work = tmp.path / "work";
-  path home = tmp.path / "home";
-  std::string wine;
-  std::string userProfile = winPath(home);  // "" leaves it unset
+  void SetUp() override { start(testutil::Platform::kWine); }
 
-  void SetUp() override {
-    const char* builtExe = std::getenv("BRIMFOLD_EXE");
-    const char* loader = std::getenv("BRIMFOLD_WINE");
-    if (builtExe == nullptr || *builtExe == '\0' || loader == nullptr || *loader == '\0') {
-      GTEST_SKIP() << "BRIMFOLD_EXE and BRIMFOLD_WINE are unset; ./test sets them once "
-                      "brimfold.exe is built and Wine is ready";
-    }
-    wine = loader;
-    // A copy at a path without spaces, which the cmd line can take unquoted.
-    fs::copy_file(builtExe, exe);
-    fs::create_directories(work);
-    fs::create_directories(home);
-  }
-
-  // The words after "wine": cmd sets USERPROFILE and starts the program.
-  std::vector<std::string> cmdLine(const std::vector<std::string>& args) const {
-    std::vector<std::string> words = {"cmd", "/c", "set",
-                                      "USERPROFILE=" + userProfile + "&" + winPath(exe)};
-    words.insert(words.end(), args.begin(), args.end());
-    return words;
-  }
-
-  RunResult run(const std::vector<std::string>& args, std::string input = "",
-                std::function<void()> inChild = nullptr) const {
-    return testutil::runProgram(options(args, std::move(input), std::move(inChild)));
-  }
-
-  RunOptions options(const std::vector<std::string>& args, std::string input = "",
-                     std::function<void()> inChild = nullptr) const {
-    RunOptions opt;
-    opt.program = wine;
-    opt.argv0 = wine;
-    opt.args = cmdLine(args);
-    opt.cwd = work.string();
-    opt.env = wineEnvironment();
-    opt.input = std::move(input);
-    opt.inChild = std::move(inChild);
-    return opt;
-  }
-
-  std::string logPath() const { return shownPath(home) + "/.logs/brimfold_last.log"; }
-  std::string logLine() const { return "LogPath: " + logPath() + "\n"; }
-  std::vector<Record> records() const {
-    return parseRecords(readFile(home / ".logs/brimfold_last.log"));
-  }
-  std::vector<std::string> messages() const { return messagesOf(records()); }
-  std::string menu(const std::string& size = "10,485,760", const std::string& num = "10") const {
-    return menuText(shownPath(work), size, num);
-  }
+  // The program as cmd is told to start it.
+  std::string exe() const { return winPath(runner().program()); }
 };
-
-// ---------------------------------------------------------- options and help
-
-// The default directory is the working directory, which Wine names Z:\...,
-// shown with "/"; cmd passes the program's name on as typed.
-TEST_F(Wine, HelpShowsTheWorkingDirectory) {
-  const RunResult r = run({"-h"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, logLine());
-  EXPECT_EQ(r.err, helpFor(winPath(exe), shownPath(work)));
-  EXPECT_EQ(messages(),
-            (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
-}
-
-TEST_F(Wine, OptionErrors) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* error;
-  };
-  const Case kCases[] = {
-      {{"-x"}, "flag provided but not defined: -x"},
-      // Arrives through the UTF-16 command line, not the ANSI code page.
-      {{"-n", "日本"}, "invalid value \"日本\" for flag -n: parse error"},
-      // Wine quotes the word; the program must take the quotes off again.
-      {{"-s", "1 000"}, "invalid value \"1 000\" for flag -s: parse error"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.error);
-    const RunResult r = run(c.args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, logLine());
-    EXPECT_EQ(r.err, std::string(c.error) + "\n" + helpFor(winPath(exe), shownPath(work)));
-    EXPECT_TRUE(listDir(work).empty());
-  }
-}
 
 // ---------------------------------------------------------------- batch mode
 
@@ -310,8 +184,8 @@ TEST_F(Wine, BatchIntoAFolderWithBackslashes) {
                 "file_generator.cpp: 10485760 1",
                 "file_generator.cpp: 514240",
                 "file_generator.cpp: sample_ 1 sample_%01d",
-                "file_generator.cpp: FilePath: " + shownPath(data) + "/sample_1",
-                "file_generator.cpp: FilePath: " + shownPath(data) + "/sample_2",
+                "file_generator.cpp: FilePath: " + shown(data) + "/sample_1",
+                "file_generator.cpp: FilePath: " + shown(data) + "/sample_2",
             }));
   // Local time (Wine takes the zone from TZ), to the microsecond.
   bool wholeMillis = true;
@@ -352,46 +226,11 @@ TEST_F(Wine, JapaneseFolderName) {
   EXPECT_EQ(startingWith(m, {"dir="}),
             std::vector<std::string>{"dir=" + winPath(data) + "\\, size=1000, num=2"});
   EXPECT_EQ(startingWith(m, {"FilePath: "}),
-            (std::vector<std::string>{"FilePath: " + shownPath(data) + "//sample_1",
-                                      "FilePath: " + shownPath(data) + "//sample_2"}));
+            (std::vector<std::string>{"FilePath: " + shown(data) + "//sample_1",
+                                      "FilePath: " + shown(data) + "//sample_2"}));
 }
 
-TEST_F(Wine, FilesThatCannotBeCreated) {
-  const path data = tmp.path / "data";
-  fs::create_directories(data / "sample_2");  // a directory in the way
-  struct Case {
-    path dir;
-    const char* num;
-    std::string lines;       // console bytes after the "Note: " line
-    std::string errorStart;  // the failure record, up to Wine's own wording
-    const char* wording;     // where the program has its own
-  };
-  const Case kCases[] = {
-      {tmp.path / "missing", "1",
-       "'" + shownPath(tmp.path / "missing") + "/sample_1' の作成に失敗しました\n",
-       "Errer: open " + shownPath(tmp.path / "missing") + "/sample_1: ", nullptr},
-      // Windows would say "Access is denied"; the program says what it is.
-      {data, "2",
-       progress("sample_1", "4") + "'" + shownPath(data) + "/sample_2' の作成に失敗しました\n",
-       "Errer: open " + shownPath(data) + "/sample_2: ", "is a directory"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.dir);
-    const RunResult r = run({"-d", winPath(c.dir), "-n", c.num, "-s", "4"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, logLine() + kNote + c.lines);
-    const std::vector<Record> errors = startingWith(records(), {"Errer: "});
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].file, "file_generator.cpp");
-    if (c.wording) {
-      EXPECT_EQ(errors[0].message, c.errorStart + c.wording);
-    } else {
-      expectSystemMessage(errors[0].message, c.errorStart);
-    }
-  }
-  EXPECT_EQ(fs::file_size(data / "sample_1"), 4u);
-}
-
+#ifdef __linux__
 // A second run into a folder that a run is writing says so and waits for it,
 // as on Linux: the folder's mutex, whatever path names the folder. Its files
 // then replace the first run's, whole.
@@ -406,7 +245,7 @@ TEST_F(Wine, SecondRunWaitsForTheFirst) {
 
   const path otherHome = tmp.path / "other_home";
   fs::create_directories(otherHome);
-  userProfile = winPath(otherHome);
+  profile = winPath(otherHome);
   // By another spelling of the same folder.
   std::string lower = winPath(data);
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
@@ -433,7 +272,7 @@ TEST_F(Wine, SecondRunWaitsForTheFirst) {
   std::replace(shownSlashes.begin(), shownSlashes.end(), '\\', '/');
   EXPECT_EQ(secondResult.status, 0);
   EXPECT_EQ(secondResult.out,
-            "LogPath: " + shownPath(otherHome) + "/.logs/brimfold_last.log\n" + "'" + shownSlashes +
+            "LogPath: " + shown(otherHome) + "/.logs/brimfold_last.log\n" + "'" + shownSlashes +
                 "' には別の brimfold が書き込み中です。終わるまで待ちます\n" + kNote +
                 progress("sample_1", "1,000") + progress("sample_2", "1,000"));
   EXPECT_EQ(startingWith(messagesOf(parseRecords(readFile(otherLog))), {"Wait: ", "Errer: "}),
@@ -471,6 +310,8 @@ TEST_F(Wine, AFolderCannotBeMovedUnderARun) {
   }
 }
 
+#endif  // __linux__
+
 // The root folder ("\\" or "/") is the root of the current drive: the joined
 // "//sample_1" goes to the system as "\\sample_1", not as the start of a
 // network path. The console and the records keep the joined text.
@@ -488,9 +329,8 @@ TEST_F(Wine, TheRootFolderIsTheRootOfTheCurrentDrive) {
     SCOPED_TRACE(typed);
     fs::remove_all(root / "sample_1");
     RunOptions opt = options({});
-    opt.args = {
-        "cmd", "/c",  "cd", "/d", "Q:\\&set", "USERPROFILE=" + userProfile + "&" + winPath(exe),
-        "-d",  typed, "-s", "12", "-n",       "1"};
+    opt.args = {"cmd", "/c",  "cd", "/d", "Q:\\&set", "USERPROFILE=" + profile + "&" + exe(),
+                "-d",  typed, "-s", "12", "-n",       "1"};
     const RunResult r = testutil::runProgram(opt);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "12"));
@@ -519,8 +359,8 @@ TEST_F(Wine, CtrlCLeavesARecordOfTheUnfinishedFile) {
   std::string command = "trap true INT; cd " + testutil::shellQuote(work.string()) + " && env";
   for (const std::string& e : wineEnvironment()) command += " " + testutil::shellQuote(e);
   for (const std::string& word :
-       {wine, winPath(exe), std::string("-d"), winPath(data), std::string("-n"), std::string("2"),
-        std::string("-s"), std::string("4000000000")}) {
+       {runner().loader(), exe(), std::string("-d"), winPath(data), std::string("-n"),
+        std::string("2"), std::string("-s"), std::string("4000000000")}) {
     command += " " + testutil::shellQuote(word);
   }
   command += "; echo \"exit status $?\"; sleep 600";
@@ -544,7 +384,7 @@ TEST_F(Wine, CtrlCLeavesARecordOfTheUnfinishedFile) {
   const std::vector<std::string> logged = messagesOf(parseRecords(logText));
   ASSERT_FALSE(logged.empty());
   const std::string last = logged.back();
-  const std::string said = "Errer: interrupted by Ctrl+C: " + shownPath(data) + "/sample_1 holds ";
+  const std::string said = "Errer: interrupted by Ctrl+C: " + shown(data) + "/sample_1 holds ";
   ASSERT_EQ(last.rfind(said, 0), 0u) << last;
   const std::uintmax_t size = fs::file_size(data / "sample_1");
   EXPECT_EQ(last.substr(said.size()), std::to_string(size) + " of 4000000000 bytes");
@@ -554,7 +394,7 @@ TEST_F(Wine, CtrlCLeavesARecordOfTheUnfinishedFile) {
 
 // The start-up's own checks, in a Windows process beside the program.
 TEST_F(Wine, StartUpTurnsOffTheDiskDialogs) {
-  const path checks = path(std::getenv("BRIMFOLD_EXE")).parent_path() / "windows_startup_test.exe";
+  const path checks = path(runner().built()).parent_path() / "windows_startup_test.exe";
   ASSERT_TRUE(fs::exists(checks)) << checks;
   RunOptions opt = options({});
   opt.args = {winPath(checks)};
@@ -581,7 +421,7 @@ TEST_F(Wine, LogIsAHardLink) {
                 "Errer: ログファイル" + logPath() + "の作成に失敗しました。ログを画面出力します。",
             }));
   EXPECT_EQ(startingWith(m, {"FilePath: "}),
-            std::vector<std::string>{"FilePath: " + shownPath(work) + "/sample_1"});
+            std::vector<std::string>{"FilePath: " + shown(work) + "/sample_1"});
   EXPECT_EQ(fs::file_size(work / "sample_1"), 10u);
 }
 
@@ -596,9 +436,9 @@ TEST_F(Wine, TypedExtendedLengthFolder) {
   for (const std::string tail : {"", "\\"}) {
     SCOPED_TRACE(tail.empty() ? "as it is" : "with a trailing backslash");
     fs::remove(dotted / "sample_1");
-    const std::string typed = "\\\\?\\" + winPath(dotted) + tail;
-    const std::string shown = "//?/" + shownPath(dotted) + (tail.empty() ? "" : "/");
-    const RunResult r = run({"-d", typed, "-n", "1", "-s", "5"});
+    const std::string extended = "\\\\?\\" + winPath(dotted) + tail;
+    const std::string displayed = "//?/" + shown(dotted) + (tail.empty() ? "" : "/");
+    const RunResult r = run({"-d", extended, "-n", "1", "-s", "5"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "5"));
     EXPECT_EQ(listDir(dotted), std::vector<std::string>{"sample_1"});
@@ -606,17 +446,17 @@ TEST_F(Wine, TypedExtendedLengthFolder) {
     EXPECT_TRUE(listDir(tmp.path / "both").empty());
     const std::vector<std::string> m = messages();
     EXPECT_EQ(startingWith(m, {"dir="}),
-              std::vector<std::string>{"dir=" + typed + ", size=5, num=1"});
+              std::vector<std::string>{"dir=" + extended + ", size=5, num=1"});
     EXPECT_EQ(startingWith(m, {"FilePath: "}),
-              std::vector<std::string>{"FilePath: " + shown + "/sample_1"});
+              std::vector<std::string>{"FilePath: " + displayed + "/sample_1"});
   }
 }
 
 // A USERPROFILE in the extended form: ".logs" is made in it and the log
 // opened there; the path is shown with "/", as any other.
 TEST_F(Wine, ExtendedLengthUserProfile) {
-  userProfile = "\\\\?\\" + winPath(home);
-  const std::string log = "//?/" + shownPath(home) + "/.logs/brimfold_last.log";
+  profile = "\\\\?\\" + winPath(home);
+  const std::string log = "//?/" + shown(home) + "/.logs/brimfold_last.log";
   const RunResult r = run({"-n", "1", "-s", "3"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
@@ -624,7 +464,7 @@ TEST_F(Wine, ExtendedLengthUserProfile) {
   const std::vector<std::string> m = messages();
   EXPECT_EQ(startingWith(m, {"LogPath: "}), std::vector<std::string>{"LogPath: " + log});
   EXPECT_EQ(startingWith(m, {"FilePath: "}),
-            std::vector<std::string>{"FilePath: " + shownPath(work) + "/sample_1"});
+            std::vector<std::string>{"FilePath: " + shown(work) + "/sample_1"});
 }
 
 // Paths beyond MAX_PATH (260): the folder of the files and the home folder,
@@ -636,7 +476,7 @@ TEST_F(Wine, PathsLongerThan260Characters) {
   while (deep.string().size() <= 300) deep /= std::string(50, 'd') + "日本";
   const path data = deep / "data";
   home = deep / "home";
-  userProfile = winPath(home);
+  profile = winPath(home);
   fs::create_directories(data);
   fs::create_directories(home);
   ASSERT_GT(winPath(data / "sample_1").size(), 300u);
@@ -654,10 +494,11 @@ TEST_F(Wine, PathsLongerThan260Characters) {
   const std::vector<std::string> m = messages();
   EXPECT_EQ(startingWith(m, {"LogPath: "}), std::vector<std::string>{"LogPath: " + logPath()});
   EXPECT_EQ(startingWith(m, {"FilePath: "}),
-            (std::vector<std::string>{"FilePath: " + shownPath(data) + "/sample_1",
-                                      "FilePath: " + shownPath(data) + "/sample_2"}));
+            (std::vector<std::string>{"FilePath: " + shown(data) + "/sample_1",
+                                      "FilePath: " + shown(data) + "/sample_2"}));
 }
 
+#ifdef __linux__
 // Two runs with the same USERPROFILE, the second run from start to end
 // while the first is under way: the first, held right after it has opened
 // and emptied the log and written its first record there (its standard
@@ -694,11 +535,13 @@ TEST_F(Wine, TwoRunsShareTheLog) {
   std::vector<std::string> expected;
   for (int run = 1; run >= 0; --run) {
     for (int i = 1; i <= 1500; ++i) {
-      expected.push_back("FilePath: " + shownPath(dirs[run]) + "/" + testutil::sampleName(i, 4));
+      expected.push_back("FilePath: " + shown(dirs[run]) + "/" + testutil::sampleName(i, 4));
     }
   }
   EXPECT_EQ(m, expected);
 }
+
+#endif  // __linux__
 
 // A standard stream closed before the program starts: Wine gives it no
 // handle. Console writes then go nowhere, not into a sample file or the
@@ -734,9 +577,11 @@ TEST_F(Wine, ClosedStandardStreams) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     for (const std::string& name : listDir(data)) fs::remove(data / name);
-    userProfile = c.profile;
+    profile = c.profile;
     const int closed = c.closed;
-    const RunResult r = run(c.args, "", [closed] { close(closed); });
+    RunOptions opt = options(c.args);
+    opt.inChild = [closed] { close(closed); };
+    const RunResult r = testutil::runProgram(opt);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
     if (c.args.empty()) continue;
@@ -751,25 +596,8 @@ TEST_F(Wine, ClosedStandardStreams) {
     EXPECT_EQ(records.find("Note:"), std::string::npos);
     const std::vector<std::string> m = messagesOf(parseRecords(records));
     EXPECT_EQ(startingWith(m, {"FilePath: "}).size(), 3u);
-    EXPECT_TRUE(testutil::hasMessage(m, "FilePath: " + shownPath(data) + "/sample_3"));
+    EXPECT_TRUE(testutil::hasMessage(m, "FilePath: " + shown(data) + "/sample_3"));
   }
-}
-
-// A full file system, where the test may mount a small tmpfs: Wine's write
-// fails, and the program reports it and goes on with the next file.
-TEST_F(Wine, FullFileSystem) {
-  testutil::SmallTmpfs mnt(tmp.path / "small");
-  if (!mnt.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
-  const RunResult r = run({"-d", winPath(mnt.path), "-n", "2", "-s", "2000000"});
-  EXPECT_EQ(r.status, 1);
-  const std::string d = shownPath(mnt.path);
-  EXPECT_EQ(r.out, logLine() + kNote + testutil::fullDiskProgress(d));
-  EXPECT_LE(fs::file_size(mnt.path / "sample_1"), 1048576u);
-  EXPECT_EQ(fs::file_size(mnt.path / "sample_2"), 0u);
-  const std::vector<std::string> errors = startingWith(messages(), {"Errer: "});
-  ASSERT_EQ(errors.size(), 2u);
-  expectSystemMessage(errors[0], "Errer: write " + d + "/sample_1: ");
-  expectSystemMessage(errors[1], "Errer: write " + d + "/sample_2: ");
 }
 
 // A drive letter of the Wine prefix for a folder of the test's own, for as
@@ -812,7 +640,7 @@ TEST_F(Wine, NoUserProfile) {
   work = root / "work";
   fs::create_directories(work);
   const std::string shownWork = std::string(1, drive.letter) + ":/work";
-  userProfile = "";
+  profile = "";
   const RunResult r = run({"-n", "1", "-s", "3"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(fs::file_size(work / "sample_1"), 3u);
@@ -862,7 +690,7 @@ TEST_F(Wine, MenuFromAFile) {
     const RunResult r = run({}, input);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
-    const std::string d = shownPath(data);
+    const std::string d = shown(data);
     EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
                          "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
                          "1 x 1024^1 = 1,024" + menu("1,024", "2") +
@@ -921,23 +749,6 @@ TEST_F(Wine, MenuFolderTheSystemCannotTake) {
   }
 }
 
-TEST_F(Wine, EndOfInputEndsTheMenu) {
-  struct Case {
-    const char* input;
-    std::string tail;  // what is shown after the first menu
-  };
-  const Case kCases[] = {
-      {"", ""},
-      {"2\r\nMB\r\n", "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.input);
-    const RunResult r = run({}, c.input);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, logLine() + menu() + c.tail);
-  }
-}
-
 // In Wine's console the program writes with WriteConsoleW and reads with
 // ReadConsoleW; tmux gives Wine the terminal its console draws on.
 TEST_F(Wine, MenuInTheConsole) {
@@ -946,18 +757,19 @@ TEST_F(Wine, MenuInTheConsole) {
   fs::create_directories(data);
   std::string command = "cd " + testutil::shellQuote(work.string()) + " && env";
   for (const std::string& e : wineEnvironment()) command += " " + testutil::shellQuote(e);
-  command += " " + testutil::shellQuote(wine);
-  for (const std::string& word : cmdLine({})) command += " " + testutil::shellQuote(word);
+  const RunOptions opt = options({});
+  command += " " + testutil::shellQuote(opt.program);
+  for (const std::string& word : opt.args) command += " " + testutil::shellQuote(word);
   command += "; echo \"exit status $?\"; sleep 600";
   const testutil::TmuxSession term(command);
 
   ASSERT_TRUE(term.waitFor("番号を入力してください:", 30)) << term.screen();
-  EXPECT_NE(term.screen().find("1) 作成先    : " + shownPath(work)), std::string::npos)
+  EXPECT_NE(term.screen().find("1) 作成先    : " + shown(work)), std::string::npos)
       << term.screen();
 
   ASSERT_TRUE(term.play({
       {"1", "作成先ディレクトリのパスを入力してください:"},
-      {winPath(data), "1) 作成先    : " + shownPath(data)},
+      {winPath(data), "1) 作成先    : " + shown(data)},
       {"3", "作成個数を入力してください:"},
       {"2", "3) 作成個数  : 2"},
       {"2", "[B/KB/MB/GB/TB]:"},

@@ -1,0 +1,264 @@
+// One way to run the program in the end-to-end tests, whatever it was built
+// for: the Linux build as it is, the arm64 build under qemu-user, or the
+// Windows build under Wine. A Runner knows how to start its program, how a
+// path is typed for it and shown by it, and where its log is; ProgramTest is
+// the fixture every end-to-end suite builds on.
+//
+// The programs besides the Linux build come from the environment:
+//   BRIMFOLD_ARM64, BRIMFOLD_QEMU  the arm64 program and qemu-aarch64
+//                                  (scripts/check_arm64.sh sets both)
+//   BRIMFOLD_EXE, BRIMFOLD_WINE    brimfold.exe and the Wine loader
+//                                  (./test sets both)
+// A test whose program is not configured skips and says why.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "program_output.h"
+#include "test_util.h"
+
+namespace testutil {
+
+enum class Platform { kNative, kArm64, kWine };
+
+// "Native", "Arm64" or "Wine": the last part of a parameterised test's name.
+inline std::string platformName(Platform platform) {
+  switch (platform) {
+    case Platform::kNative: return "Native";
+    case Platform::kArm64: return "Arm64";
+    case Platform::kWine: return "Wine";
+  }
+  return "?";
+}
+
+// For INSTANTIATE_TEST_SUITE_P: names each instance by its platform.
+struct PlatformName {
+  std::string operator()(const ::testing::TestParamInfo<Platform>& info) const {
+    return platformName(info.param);
+  }
+};
+
+inline std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+// Wine shows the Linux file system as drive Z:.
+inline std::string winPath(const fs::path& p) {
+  std::string text = "Z:" + p.string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+}
+
+// The environment of each run under Wine: the Wine prefix and the user come
+// from the test's own environment, the rest is fixed.
+inline std::vector<std::string> wineEnvironment() {
+  std::vector<std::string> env = {
+      "PATH=/usr/bin:/bin",
+      // Wine reads Linux arguments in the locale's character set; in the C
+      // locale a Japanese argument would arrive garbled.
+      "LANG=C.UTF-8",
+      "TZ=Asia/Tokyo",
+      // Wine's own diagnostics would mix with the program's standard error.
+      "WINEDEBUG=-all",
+      "WINEDLLOVERRIDES=mscoree,mshtml=",
+  };
+  for (const char* name : {"HOME", "USER", "WINEPREFIX", "WINESERVER", "XDG_RUNTIME_DIR"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  return env;
+}
+
+class Runner {
+ public:
+  // The program of platform, for a test whose files are under dir (the
+  // Windows program is copied there, to a path without spaces that cmd can
+  // take unquoted). unavailable() says why it cannot run, if it cannot.
+  Runner(Platform platform, const fs::path& dir) : platform_(platform) {
+    switch (platform) {
+      case Platform::kNative: program_ = BRIMFOLD_BIN; break;
+      case Platform::kArm64:
+        program_ = environmentValue("BRIMFOLD_ARM64");
+        loader_ = environmentValue("BRIMFOLD_QEMU");
+        if (program_.empty() || loader_.empty()) {
+          unavailable_ =
+              "BRIMFOLD_ARM64 and BRIMFOLD_QEMU are unset; scripts/check_arm64.sh sets them once "
+              "the arm64 program is built";
+        }
+        break;
+      case Platform::kWine:
+        built_ = environmentValue("BRIMFOLD_EXE");
+        loader_ = environmentValue("BRIMFOLD_WINE");
+        if (built_.empty() || loader_.empty()) {
+          unavailable_ =
+              "BRIMFOLD_EXE and BRIMFOLD_WINE are unset; ./test sets them once brimfold.exe is "
+              "built and Wine is ready";
+        } else {
+          program_ = (dir / "brimfold.exe").string();
+          fs::copy_file(built_, program_);
+        }
+        break;
+    }
+  }
+
+  Platform platform() const { return platform_; }
+  const std::string& unavailable() const { return unavailable_; }
+  // The file the program is run from; for Wine, the copy in the test's folder.
+  const std::string& program() const { return program_; }
+  // brimfold.exe where it was built, beside the other Windows programs.
+  const std::string& built() const { return built_; }
+  // qemu-aarch64 or the Wine loader; empty for the Linux build.
+  const std::string& loader() const { return loader_; }
+
+  // A path as it is typed for the program, in its arguments and answers.
+  std::string typed(const fs::path& p) const {
+    return platform_ == Platform::kWine ? winPath(p) : p.string();
+  }
+  // A path as the program shows it on its console and in its records: under
+  // Windows, "\" made "/".
+  std::string shown(const fs::path& p) const {
+    return platform_ == Platform::kWine ? "Z:" + p.string() : p.string();
+  }
+  // The log's path as the program shows it, for the home folder home.
+  std::string logPath(const fs::path& home) const {
+    return shown(home) + "/.logs/brimfold_last.log";
+  }
+
+  // The command that starts the program with args: the file to execute,
+  // then its argv. home is the home folder as typed for the program (HOME,
+  // or USERPROFILE, which cmd sets: Wine sets it from its prefix for a
+  // process started from Linux, but one started by cmd gets cmd's
+  // environment; an empty one is unset, as cmd cannot hold an empty
+  // variable). argv0 is the name a Linux program is started by, its path
+  // when empty; cmd passes the Windows program's name on as typed.
+  std::vector<std::string> command(const std::vector<std::string>& args, const std::string& home,
+                                   const std::string& argv0 = "") const {
+    std::vector<std::string> words;
+    switch (platform_) {
+      case Platform::kNative: words = {program_, argv0.empty() ? program_ : argv0}; break;
+      case Platform::kArm64:
+        // Under the Linux build's name, so that both show the same texts.
+        words = {loader_, loader_, "-0", argv0.empty() ? BRIMFOLD_BIN : argv0, program_};
+        break;
+      case Platform::kWine:
+        words = {loader_, loader_, "cmd",
+                 "/c",    "set",   "USERPROFILE=" + home + "&" + winPath(program_)};
+        break;
+    }
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+  }
+
+  // The environment of a run with the home folder home (as in command()).
+  std::vector<std::string> environment(const std::string& home) const {
+    if (platform_ == Platform::kWine) return wineEnvironment();
+    return {"HOME=" + home, "PATH=/usr/bin:/bin", "TZ=Asia/Tokyo"};
+  }
+
+  // The name the program gives itself in its help text when started by
+  // argv0 (as in command()).
+  std::string helpName(const std::string& argv0 = "") const {
+    if (platform_ == Platform::kWine) return winPath(program_);
+    return argv0.empty() ? BRIMFOLD_BIN : argv0;
+  }
+
+  // A run with args and input in the folder cwd with the home folder home
+  // (as in command()).
+  RunOptions options(const std::vector<std::string>& args, std::string input, const fs::path& cwd,
+                     const std::string& home, const std::string& argv0 = "") const {
+    const std::vector<std::string> words = command(args, home, argv0);
+    RunOptions opt;
+    opt.program = words[0];
+    opt.argv0 = words[1];
+    opt.args.assign(words.begin() + 2, words.end());
+    opt.cwd = cwd.string();
+    opt.env = environment(home);
+    opt.input = std::move(input);
+    return opt;
+  }
+
+ private:
+  Platform platform_;
+  std::string program_;
+  std::string built_;
+  std::string loader_;
+  std::string unavailable_;
+};
+
+// A record of a system failure under Windows: the prefix, then Windows'
+// (here Wine's) own wording, on one line, and not the number the program
+// falls back to.
+inline void expectSystemMessage(const std::string& message, const std::string& prefix) {
+  ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+  const std::string text = message.substr(prefix.size());
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.rfind("error ", 0), 0u) << text;
+}
+
+// A failure record: the prefix, then the reason: on Linux the program's own
+// wording, which is linuxWording; under Windows the system's.
+inline void expectFailure(const Runner& runner, const std::string& message,
+                          const std::string& prefix, const std::string& linuxWording) {
+  if (runner.platform() == Platform::kWine) {
+    expectSystemMessage(message, prefix);
+  } else {
+    EXPECT_EQ(message, prefix + linuxWording);
+  }
+}
+
+// The fixture of the end-to-end tests: a temporary folder with a working
+// folder and a home folder in it, and the runner of the platform that
+// SetUp() of the suite hands to start(). run() starts the program there.
+class ProgramTest : public ::testing::Test {
+ protected:
+  TempDir tmp;
+  fs::path work = tmp.path / "work";
+  fs::path home = tmp.path / "home";
+  // The home folder as the program is given it: HOME, or USERPROFILE for
+  // the Windows program ("" leaves it unset there).
+  std::string profile;
+
+  // Picks the platform's program; skips the test when it is not configured.
+  void start(Platform platform) {
+    runner_ = std::make_unique<Runner>(platform, tmp.path);
+    if (!runner_->unavailable().empty()) GTEST_SKIP() << runner_->unavailable();
+    fs::create_directories(work);
+    fs::create_directories(home);
+    profile = runner_->typed(home);
+  }
+
+  const Runner& runner() const { return *runner_; }
+  std::string typed(const fs::path& p) const { return runner_->typed(p); }
+  std::string shown(const fs::path& p) const { return runner_->shown(p); }
+
+  RunOptions options(const std::vector<std::string>& args, std::string input = "",
+                     const std::string& argv0 = "") const {
+    return runner_->options(args, std::move(input), work, profile, argv0);
+  }
+  RunResult run(const std::vector<std::string>& args, std::string input = "") const {
+    return runProgram(options(args, std::move(input)));
+  }
+
+  std::string logPath() const { return runner_->logPath(home); }
+  std::string logLine() const { return "LogPath: " + logPath() + "\n"; }
+  std::vector<Record> records() const {
+    return parseRecords(readFile(home / ".logs/brimfold_last.log"));
+  }
+  std::vector<std::string> messages() const { return messagesOf(records()); }
+  std::string menu(const std::string& size = "10,485,760", const std::string& num = "10") const {
+    return menuText(shown(work), size, num);
+  }
+
+ private:
+  std::unique_ptr<Runner> runner_;
+};
+
+}  // namespace testutil
