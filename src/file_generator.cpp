@@ -1,7 +1,6 @@
 #include "file_generator.h"
 
 #include <string_view>
-#include <utility>
 
 #include "platform.h"
 #include "progress.h"
@@ -47,8 +46,8 @@ void appendSampleFileName(std::string* out, std::int64_t number, std::size_t wid
 // What every file of one call shares: the folder, the blocks, their buffers
 // and the texts of the progress line.
 struct Plan {
-  std::string dir;            // cleaned; "" for the working directory
-  platform::Folder folder;    // opened, and locked, for the whole call
+  platform::Folder folder;    // opened, and locked, for the whole call; its dir
+                              // is the cleaned one, "" for the working directory
   std::int64_t size = 0;      // bytes per file
   std::size_t width = 0;      // digits of a file's number
   std::int64_t cnt = 0;       // whole blocks per file
@@ -128,7 +127,7 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
   fileName.clear();
   appendSampleFileName(&fileName, i, plan->width);
   // An empty directory means the working directory, not the root.
-  filePath = plan->dir;
+  filePath = plan->folder.dir;
   if (!filePath.empty()) filePath += '/';
   filePath += fileName;
   plan->scratch = "FilePath: ";
@@ -174,12 +173,12 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
 // locked file by file; one whose file system has no locks is written
 // without, which a record says; one that cannot be opened at all leaves the
 // files to fail one by one.
-void lockTheFolder(Plan* plan) {
+void lockTheFolder(Plan* plan, const std::string& cleanedDir) {
   std::string err;
-  switch (platform::lockFolder(plan->dir, &plan->folder, &err)) {
+  switch (platform::lockFolder(cleanedDir, &plan->folder, &err)) {
     case platform::FolderLock::kBusy: {
-      const std::string shown = plan->dir.empty() ? "." : plan->dir;
-      if (!waitForTheOtherRun(plan, shown, [&] {
+      // The folder as opened: "." for the working directory.
+      if (!waitForTheOtherRun(plan, plan->folder.handle.path, [&] {
             return platform::awaitFolder(&plan->folder) != platform::FolderLock::kInterrupted;
           })) {
         stopHere(plan, nullptr);
@@ -194,10 +193,9 @@ void lockTheFolder(Plan* plan) {
 }
 
 // The blocks and names for files of size bytes, with their records.
-void planFiles(Plan* out, std::string cleanedDir, std::int64_t size, std::int64_t num) {
+void planFiles(Plan* out, std::int64_t size, std::int64_t num) {
   const BlockLayout layout = blockLayout(size);
   Plan& plan = *out;
-  plan.dir = std::move(cleanedDir);
   plan.size = size;
   plan.width = std::to_string(num).size();
   plan.cnt = layout.cnt;
@@ -235,8 +233,8 @@ bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
   }
   seedRandom(static_cast<std::uint64_t>(platform::nanosSinceEpoch()));
   Plan plan;
-  planFiles(&plan, cleanDir(dir), size, num);
-  lockTheFolder(&plan);
+  planFiles(&plan, size, num);
+  lockTheFolder(&plan, cleanDir(dir));
   plan.progress.runStarts();
   bool allWritten = true;
   // Counted unsigned: with num the largest 64-bit value, a signed i would

@@ -15,6 +15,8 @@ std::string fileFailure(std::string_view action, std::string_view path, std::str
 
 bool hasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
+bool interruptionEndsWait(int count, bool console) { return count >= (console ? 2 : 1); }
+
 DataBuffer plainDataBuffer(std::size_t n) {
   void* p = std::malloc(n > 0 ? n : 1);
   if (p == nullptr) throw std::bad_alloc();

@@ -244,6 +244,13 @@ bool hasNul(std::string_view text);
 inline constexpr const char* kStdoutName = "standard output";
 inline constexpr const char* kStderrName = "standard error";
 
+// Whether a write or wait that an interruption cut short gives up, after
+// count interruptions: for the program's own files at the first; for the
+// console only at a second, so that the output gathered before the first
+// still goes out to a slow reader, and a reader that never reads cannot
+// hold the program for ever.
+bool interruptionEndsWait(int count, bool console);
+
 // A data buffer from the C allocator, with no special pages; throws
 // std::bad_alloc when there is no memory.
 DataBuffer plainDataBuffer(std::size_t n);

@@ -47,12 +47,8 @@ void noteInterruption(int signal) {
 
 constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
 
-// True when a call that came back with EINTR is to give up: for the
-// program's own files at the first interruption; for the console only at a
-// second one, so that the output gathered before the first still goes out
-// to a slow reader (and a reader that never reads cannot hold the program
-// for ever).
-bool givesUp(bool console) { return caughtCount >= (console ? 2 : 1); }
+// True when a call that came back with EINTR is to give up.
+bool givesUp(bool console) { return interruptionEndsWait(caughtCount, console); }
 
 // Waits until fd is ready for events (fd -1: for timeoutMs milliseconds)
 // or an interruption comes (EINTR). The signals are held back up to the
@@ -477,17 +473,15 @@ std::ptrdiff_t readStdin(char* buf, std::size_t n) {
   for (;;) {
     // Waiting in poll rather than in read, so that an interruption that
     // comes just before the wait still ends it.
-    if (awaitReady(STDIN_FILENO, POLLIN, -1, false) == EINTR) return -1;
+    const int waited = awaitReady(STDIN_FILENO, POLLIN, -1, false);
+    if (waited == EINTR) return -1;
     const ssize_t got = ::read(STDIN_FILENO, buf, n);
     if (got >= 0) return got;
     if (errno == EINTR) continue;
     // Set non-blocking by another process that shares the input: nothing
-    // has come yet, which is not the end. Wait for it, as writeAll does.
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd ready{STDIN_FILENO, POLLIN, 0};
-      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return -1;
-      continue;
-    }
+    // has come yet, which is not the end. The wait above waits for it,
+    // unless the wait itself failed.
+    if ((errno == EAGAIN || errno == EWOULDBLOCK) && waited == 0) continue;
     return -1;
   }
 }
@@ -525,9 +519,8 @@ std::int64_t monotonicNanos() {
 }
 
 void sleepMillis(int ms) {
-  timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000};
-  while (nanosleep(&ts, &ts) != 0 && errno == EINTR && caughtCount == 0) {
-  }
+  // An interruption ends the pause, even one that comes just before it.
+  awaitReady(-1, 0, ms > 0 ? ms : 0, false);
 }
 
 }  // namespace platform

@@ -166,10 +166,8 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
   }
 }
 
-// True when a call that an interruption cut short is to give up: for the
-// program's own files at the first interruption; for the console only at a
-// second one, so that the output gathered before the first still goes out.
-bool givesUp(bool console) { return caughtCount >= (console ? 2 : 1); }
+// True when a call that an interruption cut short is to give up.
+bool givesUp(bool console) { return interruptionEndsWait(caughtCount, console); }
 
 // Writes all n bytes, going on after short writes. Adds what was written to
 // *written. Returns NO_ERROR, or the code of the failure.

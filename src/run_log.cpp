@@ -125,8 +125,9 @@ void endInterrupted(std::string_view unfinished, SourceLocation where) {
   const char* name = platform::interruption();
   message += name != nullptr ? name : "a signal";
   if (!unfinished.empty()) message.append(": ").append(unfinished);
+  // Nothing is gathered after the flush above: a record on standard error
+  // is written at once.
   logFailure(message, where);
-  console.flush();
   platform::endByInterruption();
 }
 
