@@ -1254,6 +1254,12 @@ struct WriteWatch {
   }
 };
 
+// The "LogPath: " line of a run with HOME home, and the messages of its log.
+std::string logLineOf(const path& home) { return "LogPath: " + home.string() + kLog + "\n"; }
+std::vector<std::string> logMessagesOf(const path& home) {
+  return messagesOf(parseRecords(readFile(home.string() + kLog)));
+}
+
 // A run of 20,000,000-byte files held once the first block of its sample_1
 // is written: its standard output is a pipe of one page that nobody reads,
 // filled beforehand to leave room for exactly what the run prints up to
@@ -1298,10 +1304,7 @@ class HeldRun {
   // "\rsample_1: 10,485,760 / 20,000,000", the progress while the first block
   // is under way.
   static std::string head() { return std::string("\rsample_1: 10,485,760 / ") + kTotal; }
-  std::string logLine() const {
-    return "LogPath: " + home_.string() + "/.logs/brimfold_last.log\n";
-  }
-  std::string log() const { return readFile(home_ / ".logs/brimfold_last.log"); }
+  std::string logLine() const { return logLineOf(home_); }
 
   // Lets the run go on: reads its output to the end and waits for it.
   // Returns what it printed after the filler; status gets its exit status.
@@ -1383,10 +1386,8 @@ TEST_P(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
   EXPECT_EQ(second.status(), 0);
   EXPECT_EQ(got1, logLine() + kNote + progress("sample_1", total, {"10,485,760", total}) +
                       progress("sample_2", total, {"10,485,760", total}));
-  EXPECT_EQ(got2, "LogPath: " + home2.string() + "/.logs/brimfold_last.log\n" + waiting + kNote +
-                      progress("sample_1", "1,000"));
-  EXPECT_EQ(startingWith(messagesOf(parseRecords(readFile(home2 / ".logs/brimfold_last.log"))),
-                         {"Wait: "}),
+  EXPECT_EQ(got2, logLineOf(home2) + waiting + kNote + progress("sample_1", "1,000"));
+  EXPECT_EQ(startingWith(logMessagesOf(home2), {"Wait: "}),
             (std::vector<std::string>{"Wait: another run is writing into " + work.string(),
                                       "Wait: the other run has ended"}));
   // Each file as its last writer made it: whole, of its size, no hole.
@@ -1480,13 +1481,11 @@ TEST_P(E2E, AnInterruptionWhileWaiting) {
   {
     PipedRun second({"-d", work.string(), "-n", "1", "-s", "1000"}, home2, work);
     const std::string waiting = waitingLine(work.string());
-    EXPECT_EQ(readUntil(second.out, waiting),
-              "LogPath: " + home2.string() + "/.logs/brimfold_last.log\n" + waiting);
+    EXPECT_EQ(readUntil(second.out, waiting), logLineOf(home2) + waiting);
     ASSERT_EQ(kill(second.pid, SIGTERM), 0);
     EXPECT_EQ(second.status(), 128 + SIGTERM);
     EXPECT_EQ(readUntil(second.out), "");
-    EXPECT_EQ(startingWith(messagesOf(parseRecords(readFile(home2 / ".logs/brimfold_last.log"))),
-                           {"Wait: ", "Errer: "}),
+    EXPECT_EQ(startingWith(logMessagesOf(home2), {"Wait: ", "Errer: "}),
               (std::vector<std::string>{"Wait: another run is writing into " + work.string(),
                                         "Errer: interrupted by SIGTERM"}));
   }
@@ -1531,8 +1530,7 @@ TEST_P(E2E, FilesGoIntoTheFolderAsItWasAtTheStart) {
   testutil::fs::create_directory_symlink(other, d);
   // Into the folder d names now, at once.
   PipedRun third({"-d", d.string(), "-n", "2", "-s", "1000000"}, home3, work);
-  EXPECT_EQ(readUntil(third.out), "LogPath: " + home3.string() + "/.logs/brimfold_last.log\n" +
-                                      kNote + progress("sample_1", "1,000,000") +
+  EXPECT_EQ(readUntil(third.out), logLineOf(home3) + kNote + progress("sample_1", "1,000,000") +
                                       progress("sample_2", "1,000,000"));
   EXPECT_EQ(third.status(), 0);
   int status = -1;
@@ -1645,10 +1643,8 @@ TEST_P(E2E, AFolderThatCannotBeReadIsLockedFileByFile) {
   EXPECT_EQ(status, 0);
   got2 += readUntil(second.out);
   EXPECT_EQ(second.status(), 0);
-  EXPECT_EQ(got2, "LogPath: " + home2.string() + "/.logs/brimfold_last.log\n" + kNote +
-                      waitingLine(file) + progress("sample_1", "1,000"));
-  EXPECT_EQ(startingWith(messagesOf(parseRecords(readFile(home2 / ".logs/brimfold_last.log"))),
-                         {"Wait: "}),
+  EXPECT_EQ(got2, logLineOf(home2) + kNote + waitingLine(file) + progress("sample_1", "1,000"));
+  EXPECT_EQ(startingWith(logMessagesOf(home2), {"Wait: "}),
             (std::vector<std::string>{"Wait: another run is writing into " + file,
                                       "Wait: the other run has ended"}));
   testutil::fs::permissions(box, testutil::fs::perms::owner_all);
