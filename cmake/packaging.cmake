@@ -2,11 +2,13 @@
 #   cmake --install <build> --prefix <dir>   bin/brimfold, share/man/man1/brimfold.1.gz,
 #                                            share/man/ja/man1/brimfold.1.gz,
 #                                            share/doc/brimfold/{README.md,README.ja.md,
+#                                            doc/guide.md,doc/ja/guide.md,
 #                                            copyright,changelog.Debian.gz},
 #                                            share/lintian/overrides/brimfold
 #   cpack (in <build>)                       Linux: .deb and .tar.gz; Windows: .zip
 # On Windows the program, its README and LICENSE sit side by side, as users
-# there expect from an unpacked .zip. On Linux the licence is in the Debian
+# there expect from an unpacked .zip. The user guides keep their folders
+# beside the READMEs everywhere, so that the links between them hold. On Linux the licence is in the Debian
 # copyright file, which Debian wants in place of a LICENSE beside the README.
 if(WIN32)
   set(BRIMFOLD_INSTALL_BINDIR .)
@@ -59,6 +61,8 @@ if(NOT WIN32 AND NOT BRIMFOLD_SANITIZE)
   set(CPACK_BRIMFOLD_STATIC ON)
 endif()
 install(FILES README.md README.ja.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR})
+install(FILES doc/guide.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR}/doc)
+install(FILES doc/ja/guide.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR}/doc/ja)
 
 set(CPACK_PACKAGE_NAME brimfold)
 set(CPACK_PACKAGE_VENDOR "brimfold developers")

@@ -3,9 +3,9 @@
 # Notepad before Windows 10 version 1809 shows a file with LF line ends as
 # one long line, and before version 1903 reads UTF-8 without a byte-order
 # mark in the ANSI code page (932 in Japan), which breaks the Japanese. So
-# in the .zip every text file has CRLF line ends, and the READMEs, which
-# both hold Japanese (README.md quotes the program's messages), start with
-# a UTF-8 byte-order mark.
+# in the .zip every text file has CRLF line ends, and the READMEs and the
+# user guides, which all hold Japanese (the English ones quote the
+# program's messages), start with a UTF-8 byte-order mark.
 #
 # A Windows user reads first how to use brimfold.exe, not how to build it
 # on Debian: each README's section on that, wherever it stands in the one
@@ -15,6 +15,8 @@
 # Each README and the heading of its section for Windows users.
 set(_brimfold_zip_readmes README.md README.ja.md)
 set(_brimfold_zip_headings "## Using brimfold.exe on Windows" "## Windows で brimfold.exe を使う")
+# The user guides, as they are but for the line ends and the mark.
+set(_brimfold_zip_guides doc/guide.md doc/ja/guide.md)
 set(_brimfold_zip_plain LICENSE)
 
 string(ASCII 239 187 191 _brimfold_bom)
@@ -76,6 +78,13 @@ foreach(_name _heading IN ZIP_LISTS _brimfold_zip_readmes _brimfold_zip_headings
     endif()
     set(_text "${_opening}${_section}${_rest}${_after}")
   endif()
+  _brimfold_crlf("${_text}" _text)
+  file(WRITE "${_file}" "${_brimfold_bom}${_text}")
+endforeach()
+
+foreach(_name IN LISTS _brimfold_zip_guides)
+  _brimfold_staged(${_name} _file)
+  file(READ "${_file}" _text)
   _brimfold_crlf("${_text}" _text)
   file(WRITE "${_file}" "${_brimfold_bom}${_text}")
 endforeach()

@@ -2,9 +2,9 @@
 # What each package holds, and that it works: a `cmake --install` prefix,
 # the .tar.gz and .deb files of x86-64 and arm64 (arm64 under qemu-user, the
 # .deb's program with Debian's arm64 libraries) each with the program that
-# runs, the README, copyright and changelog, and both manual pages as
-# `man --warnings` shows them; the .deb fields; the Windows .zip's files
-# and the line ends, marks and first section of its texts:
+# runs, the READMEs, the user guides, copyright and changelog, and both
+# manual pages as `man --warnings` shows them; the .deb fields; the Windows
+# .zip's files and the line ends, marks and first section of its texts:
 #   scripts/package_contents.sh
 # It checks the packages scripts/package_build.sh made, and makes them first
 # when they are missing or older than their sources.
@@ -30,7 +30,8 @@ debHolds() {
   for path in ./usr/bin/brimfold ./usr/share/doc/brimfold/README.md \
     ./usr/share/doc/brimfold/copyright ./usr/share/doc/brimfold/changelog.Debian.gz \
     ./usr/share/man/man1/brimfold.1.gz ./usr/share/man/ja/man1/brimfold.1.gz \
-    ./usr/share/doc/brimfold/README.ja.md ./usr/share/lintian/overrides/brimfold; do
+    ./usr/share/doc/brimfold/README.ja.md ./usr/share/doc/brimfold/doc/guide.md \
+    ./usr/share/doc/brimfold/doc/ja/guide.md ./usr/share/lintian/overrides/brimfold; do
     grep -qx -- "$path" <<<"$contents" || fail "$1 lacks $path"
   done
   [[ $(dpkg-deb -f "$1" Package) == brimfold ]] || fail "wrong Package field in $1"
@@ -81,17 +82,19 @@ needed=$(versionsNeeded "$tmp/deb-arm64/usr/bin/brimfold")
   fail "the arm64 Depends ($(dpkg-deb -f "$deb" Depends)) is not the amd64 one ($depends)"
 echo "arm64 .deb: the files, the fields, the manual pages, the program and the library versions it needs"
 
-# The Windows .zip: the program, README and LICENSE side by side.
+# The Windows .zip: the program, README and LICENSE side by side, the user
+# guides in their folders beside them.
 one zip .zip "$winBuild"/brimfold-*-win64.zip
 names=$(cmake -E tar tf "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort | tr '\n' ' ')
-[[ $names == "LICENSE README.ja.md README.md brimfold.exe " ]] || fail "$zip holds: $names"
+[[ $names == "LICENSE README.ja.md README.md brimfold.exe doc/guide.md doc/ja/guide.md " ]] ||
+  fail "$zip holds: $names"
 # Its text files as Notepad opens them on Windows 8: every line ends in CR
-# LF, with no other CR or LF; each README starts with a UTF-8 byte-order
-# mark, holds the lines of its source here and nothing else, and opens with
-# the section on brimfold.exe.
+# LF, with no other CR or LF; each README and guide starts with a UTF-8
+# byte-order mark; a guide is its source here, and a README holds the lines
+# of its source and nothing else and opens with the section on brimfold.exe.
 mkdir "$tmp/zip"
 (cd "$tmp/zip" && cmake -E tar xf "$root/$zip")
-for name in LICENSE README.md README.ja.md; do
+for name in LICENSE README.md README.ja.md doc/guide.md doc/ja/guide.md; do
   file=("$tmp/zip"/*/"$name")
   lf=$(tr -cd '\n' <"${file[0]}" | wc -c)
   cr=$(tr -cd '\r' <"${file[0]}" | wc -c)
@@ -104,6 +107,10 @@ for name in LICENSE README.md README.ja.md; do
   fi
   [[ $(head -c 3 "${file[0]}") == $'\xEF\xBB\xBF' ]] ||
     fail "$name in $zip has no UTF-8 byte-order mark"
+  if [[ $name == doc/* ]]; then
+    tail -c +4 "${file[0]}" | tr -d '\r' | cmp -s - "$name" || fail "$name in $zip is not $name"
+    continue
+  fi
   diff <(tail -c +4 "${file[0]}" | tr -d '\r' | LC_ALL=C sort) <(LC_ALL=C sort "$name") >&2 ||
     fail "$name in $zip does not hold the lines of $name (differences above)"
   # awk reads to the end: grep -m1 would leave tr writing into a closed
@@ -112,5 +119,5 @@ for name in LICENSE README.md README.ja.md; do
   [[ $first == *brimfold.exe* ]] ||
     fail "$name in $zip opens with \"$first\", not with the section on brimfold.exe"
 done
-echo "the .zip's texts: CR LF line ends, READMEs with a byte-order mark, each opening on brimfold.exe"
+echo "the .zip's texts: CR LF line ends, READMEs and guides with a byte-order mark, each README opening on brimfold.exe"
 echo "package contents checked: ${SECONDS} s"

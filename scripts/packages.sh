@@ -57,14 +57,20 @@ packagesReady() {
 }
 
 # checkPrefix DIR [RUNNER...]: the files of an installed prefix, whichever
-# way it was made, the manual pages as man shows them, and a run of its
-# program; RUNNER (qemu) runs a program for another CPU.
+# way it was made (the READMEs, the user guides, the copyright file and the
+# changelog), the manual pages as man shows them, and a run of its program;
+# RUNNER (qemu) runs a program for another CPU.
 checkPrefix() {
   local prefix=$1
   shift
   [[ -x "$prefix/bin/brimfold" ]] || fail "no bin/brimfold in $prefix"
   cmp -s README.md "$prefix/share/doc/brimfold/README.md" ||
     fail "share/doc/brimfold/README.md missing or different in $prefix"
+  local guide
+  for guide in doc/guide.md doc/ja/guide.md; do
+    cmp -s "$guide" "$prefix/share/doc/brimfold/$guide" ||
+      fail "share/doc/brimfold/$guide missing or different in $prefix"
+  done
   cmp -s packaging/copyright "$prefix/share/doc/brimfold/copyright" ||
     fail "share/doc/brimfold/copyright missing or different in $prefix"
   zcmp -s packaging/changelog "$prefix/share/doc/brimfold/changelog.Debian.gz" ||
