@@ -1,9 +1,8 @@
-// Runs the sample sessions of README.md and README.ja.md for real and
-// compares them with what the program prints and logs, so that neither
-// README can drift from the program; and keeps the two READMEs' commands
-// and tables in step. Only the times of log records and the paths
-// (/home/me, /tmp) are matched loosely; the records' file:line must be the
-// program's own.
+// The docs against the program. Every sample the READMEs and the user guides
+// show is what scripts/update_docs.sh makes from real runs, and its --check
+// fails when one has drifted; the two languages give the same commands and
+// tables; the option table has the help text's defaults; and every Japanese
+// text the docs quote is one the program prints.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -24,6 +23,8 @@ namespace fs = testutil::fs;
 using testutil::readFile;
 using testutil::RunResult;
 
+const fs::path kSource = BRIMFOLD_SOURCE_DIR;
+
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -31,57 +32,51 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// A README and the headings of the parts the tests check; the two say the
-// same things, each in its own language.
-struct ReadmeFile {
-  const char* name;
-  const char* quickStart;
-  const char* batchSession;
-  const char* menuSession;
-  const char* helpSession;
-  const char* progressSession;  // the bytes a file receives
-  const char* options;          // the first table under it
-  const char* statuses;         // the first table under it
-  const char* menuKeys;         // the first table under it
-  const char* languages;        // the section that lists the English texts
+// A document in both languages, and the headings of the parts the tests
+// compare; the two say the same things, each in its own language.
+struct DocPair {
+  const char* english;
+  const char* japanese;
 };
-const ReadmeFile kReadmes[] = {
-    {"README.md", "## Quick start", "### Sample session (batch)", "### Sample session (menu)",
-     "### Help text", "### Progress lines", "## Usage", "### Exit statuses", "## The menu",
-     "### Languages"},
-    {"README.ja.md", "## クイックスタート", "### 実行例（バッチモード）", "### 実行例（メニュー）",
-     "### ヘルプ", "### 進み具合の表示", "## 使い方", "### 終了ステータス", "## メニュー",
-     "### 表示の言語"},
+const DocPair kReadmes = {"README.md", "README.ja.md"};
+const DocPair kGuides = {"doc/guide.md", "doc/ja/guide.md"};
+const DocPair kDocs[] = {kReadmes, kGuides};
+
+// A table of one document pair: the heading it is the first table under.
+struct Table {
+  DocPair docs;
+  const char* english;
+  const char* japanese;
 };
-const ReadmeFile& kEnglish = kReadmes[0];
-const ReadmeFile& kJapanese = kReadmes[1];
+const Table kOptions = {kReadmes, "## Options and numbers", "## オプションと数値"};
+const Table kTables[] = {
+    kOptions,
+    {kReadmes, "## Exit statuses", "## 終了ステータス"},
+    {kGuides, "## The menu", "## メニュー"},
+};
+// The sections that list the texts the program shows in English.
+const Table kLanguages = {kGuides, "## Languages", "## 表示の言語"};
 
-// Sections of README.md for developers alone, which README.ja.md leaves out.
-const char* const kDevelopmentSections[] = {"## Speed"};
-
-std::string readme(const ReadmeFile& file) {
-  return readFile(fs::path(BRIMFOLD_SOURCE_DIR) / file.name);
-}
+std::string document(const std::string& name) { return readFile(kSource / name); }
 
 // The lines from the heading to the next heading of its level or above,
 // headings inside code blocks not counted.
-std::vector<std::string> sectionOf(const ReadmeFile& file, const std::string& heading) {
+std::vector<std::string> sectionOf(const std::string& name, const std::string& heading) {
   const std::size_t level = heading.find(' ');
   std::vector<std::string> section;
   bool inside = false, inBlock = false;
-  for (const std::string& line : linesOf(readme(file))) {
+  for (const std::string& line : linesOf(document(name))) {
     if (line.rfind("```", 0) == 0) inBlock = !inBlock;
     if (!inBlock && line.rfind('#', 0) == 0) {
-      const std::size_t lineLevel = line.find(' ');
       if (line == heading) {
         inside = true;
         continue;
       }
-      if (inside && lineLevel <= level) break;
+      if (inside && line.find(' ') <= level) break;
     }
     if (inside) section.push_back(line);
   }
-  EXPECT_TRUE(inside) << file.name << " has no heading " << heading;
+  EXPECT_TRUE(inside) << name << " has no heading " << heading;
   return section;
 }
 
@@ -103,16 +98,6 @@ std::vector<CodeBlock> blocksOf(const std::vector<std::string>& lines) {
     }
   }
   return blocks;
-}
-
-// The lines of the first fenced block under the heading.
-std::vector<std::string> blockAfter(const ReadmeFile& file, const std::string& heading) {
-  const std::vector<CodeBlock> blocks = blocksOf(sectionOf(file, heading));
-  if (blocks.empty()) {
-    ADD_FAILURE() << file.name << " has no code block under " << heading;
-    return {};
-  }
-  return blocks[0].lines;
 }
 
 // The texts in `code spans` outside code blocks; a line end in one is a
@@ -147,10 +132,10 @@ struct TableRow {
 
 // The rows of the first table under the heading, without its header. Cells
 // are split at the bars outside code spans.
-std::vector<TableRow> tableAfter(const ReadmeFile& file, const std::string& heading) {
+std::vector<TableRow> tableAfter(const std::string& name, const std::string& heading) {
   std::vector<TableRow> rows;
   int seen = 0;
-  for (const std::string& line : sectionOf(file, heading)) {
+  for (const std::string& line : sectionOf(name, heading)) {
     if (line.rfind('|', 0) != 0) {
       if (seen > 0) break;
       continue;
@@ -178,23 +163,15 @@ std::vector<TableRow> tableAfter(const ReadmeFile& file, const std::string& head
     }
     rows.push_back(row);
   }
-  EXPECT_GT(seen, 2) << file.name << " has no table under " << heading;
+  EXPECT_GT(seen, 2) << name << " has no table under " << heading;
   return rows;
 }
 
 // The commands of the sh and bat code blocks, as typed: comments (which
-// are in the README's language) dropped, continued lines joined.
-std::set<std::string> shellCommands(const ReadmeFile& file, bool withoutDevelopmentSections) {
-  std::vector<std::string> lines = linesOf(readme(file));
-  if (withoutDevelopmentSections) {
-    for (const char* heading : kDevelopmentSections) {
-      const std::vector<std::string> dev = sectionOf(file, heading);
-      const auto at = std::search(lines.begin(), lines.end(), dev.begin(), dev.end());
-      if (at != lines.end()) lines.erase(at, at + static_cast<std::ptrdiff_t>(dev.size()));
-    }
-  }
+// are in the document's language) dropped, continued lines joined.
+std::set<std::string> shellCommands(const std::string& name) {
   std::set<std::string> commands;
-  for (const CodeBlock& block : blocksOf(lines)) {
+  for (const CodeBlock& block : blocksOf(linesOf(document(name)))) {
     if (block.info != "sh" && block.info != "bat") continue;
     std::string command;
     for (std::string line : block.lines) {
@@ -214,319 +191,42 @@ std::set<std::string> shellCommands(const ReadmeFile& file, bool withoutDevelopm
   return commands;
 }
 
-// A shell command of a sample session ("$ ..." in the README) and the lines
-// it printed.
-struct Step {
-  std::string command;
-  std::vector<std::string> output;
-};
-
-std::vector<Step> stepsOf(const std::vector<std::string>& block) {
-  std::vector<Step> steps;
-  for (const std::string& line : block) {
-    if (line.rfind("$ ", 0) == 0) {
-      steps.push_back({line.substr(2), {}});
-    } else if (!steps.empty()) {
-      steps.back().output.push_back(line);
-    } else {
-      ADD_FAILURE() << "output before the first command: " << line;
-    }
-  }
-  return steps;
+// scripts/update_docs.sh with args, on the program (under qemu when loader
+// is qemu-aarch64); its output and standard error together.
+RunResult updateDocs(const std::vector<std::string>& args, const std::string& program,
+                     const std::string& loader = "") {
+  testutil::RunOptions opt;
+  opt.program = (kSource / "scripts/update_docs.sh").string();
+  opt.argv0 = opt.program;
+  opt.args = args;
+  opt.cwd = kSource.string();
+  opt.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "BRIMFOLD_BIN=" + program,
+             "BRIMFOLD_QEMU=" + loader};
+  opt.errToOut = true;
+  return testutil::runProgram(opt);
 }
 
-// What a terminal shows of the bytes: "\r" goes back to the start of the
-// line and later text covers earlier text; blanks at a line's end are not
-// seen.
-std::vector<std::string> asShown(const std::string& bytes) {
-  std::vector<std::string> shown;
-  std::vector<std::string> cells;  // one UTF-8 character each
-  std::size_t column = 0;
-  auto endLine = [&] {
-    std::string line;
-    for (const std::string& c : cells) line += c;
-    line.erase(line.find_last_not_of(' ') + 1);
-    shown.push_back(line);
-    cells.clear();
-    column = 0;
-  };
-  for (std::size_t i = 0; i < bytes.size();) {
-    const unsigned char c = bytes[i];
-    if (c == '\n') {
-      endLine();
-      ++i;
-      continue;
-    }
-    if (c == '\r') {
-      column = 0;
-      ++i;
-      continue;
-    }
-    const std::size_t n = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
-    const std::string character = bytes.substr(i, n);
-    i += n;
-    if (column < cells.size()) {
-      cells[column] = character;
-    } else {
-      cells.push_back(character);
-    }
-    ++column;
-  }
-  if (!cells.empty()) endLine();
-  return shown;
-}
-
-// A terminal echoes each answer typed at a prompt, with its line end; piped
-// input is not echoed, so the answers go in after each prompt here.
-std::string withAnswersEchoed(const std::string& out, const std::vector<std::string>& answers) {
-  static const char* const kPrompts[] = {
-      "番号を入力してください:",
-      "作成先ディレクトリのパスを入力してください:",
-      "容量単位を入力してください [B/KB/MB/GB/TB]:",
-      "サイズを入力してください:",
-      "作成個数を入力してください:",
-      "Debug:",
-  };
-  std::string echoed;
-  std::size_t at = 0, answer = 0;
-  for (;;) {
-    std::size_t next = std::string::npos, length = 0;
-    for (const char* prompt : kPrompts) {
-      const std::size_t found = out.find(prompt, at);
-      if (found < next) {
-        next = found;
-        length = std::string(prompt).size();
-      }
-    }
-    if (next == std::string::npos) break;
-    echoed += out.substr(at, next + length - at);
-    at = next + length;
-    if (answer < answers.size()) echoed += answers[answer++] + "\n";
-  }
-  EXPECT_EQ(answer, answers.size()) << "answers left over: the program asked fewer questions";
-  return echoed + out.substr(at);
-}
-
-// Each case on each Linux platform (tests/runner.h): "Readme.Case/Native",
-// "Readme.Case/Arm64".
-class Readme : public ::testing::TestWithParam<testutil::Platform> {
- protected:
-  testutil::TempDir tmp;
-  // The README's /home/me and /tmp.
-  fs::path home = tmp.path / "home";
-  fs::path slashTmp = tmp.path / "tmp";
-  testutil::Runner runner{GetParam(), tmp.path};
-
-  void SetUp() override {
-    if (!runner.unavailable().empty()) GTEST_SKIP() << runner.unavailable();
-    freshDirectories();
-  }
-
-  // Each README's sessions start from the same empty folders.
-  void freshDirectories() {
-    fs::remove_all(home);
-    fs::remove_all(slashTmp);
-    fs::create_directories(home / "work");
-    fs::create_directories(slashTmp);
-  }
-
-  // The README's paths as they are in this test.
-  std::string here(std::string text) const {
-    text = std::regex_replace(text, std::regex("^/home/me"), home.string());
-    return std::regex_replace(text, std::regex("^/tmp"), slashTmp.string());
-  }
-
-  // This test's paths as the README writes them.
-  std::string asInReadme(std::string text) const {
-    for (const auto& [real, shown] :
-         {std::pair{home.string(), "/home/me"}, std::pair{slashTmp.string(), "/tmp"}}) {
-      for (std::size_t at; (at = text.find(real)) != std::string::npos;) {
-        text.replace(at, real.size(), shown);
-      }
-    }
-    return text;
-  }
-
-  std::vector<std::string> asInReadme(const std::vector<std::string>& lines) const {
-    std::vector<std::string> out;
-    for (const std::string& line : lines) out.push_back(asInReadme(line));
-    return out;
-  }
-
-  testutil::RunOptions options(const std::vector<std::string>& args, std::string input = "",
-                               const std::string& argv0 = "") const {
-    return runner.options(args, std::move(input), home / "work", home.string(), argv0);
-  }
-
-  // Runs a README command: optionally "mkdir -p DIR && ", then "./run ARGS",
-  // which runs the program with ARGS, or "brimfold ARGS", the installed
-  // program, which shows itself by that name; optionally ">FILE" at the end.
-  // Standard error goes in with standard output, as on a terminal; with
-  // ">FILE", standard output goes to FILE and out holds standard error, what
-  // the terminal still shows.
-  RunResult runCommand(const std::string& command, const std::string& input = "") {
-    std::istringstream words(command);
-    std::vector<std::string> args;
-    for (std::string w; words >> w;) args.push_back(w);
-    if (args.size() >= 4 && args[0] == "mkdir" && args[1] == "-p" && args[3] == "&&") {
-      fs::create_directories(here(args[2]));
-      args.erase(args.begin(), args.begin() + 4);
-    }
-    std::string outFile;
-    if (!args.empty() && args.back().size() > 1 && args.back()[0] == '>') {
-      outFile = here(args.back().substr(1));
-      args.pop_back();
-    }
-    EXPECT_FALSE(args.empty() || (args[0] != "./run" && args[0] != "brimfold"))
-        << "not a ./run or brimfold command: " << command;
-    std::vector<std::string> programArgs;
-    for (std::size_t i = 1; i < args.size(); ++i) programArgs.push_back(here(args[i]));
-    testutil::RunOptions opt =
-        options(programArgs, input, !args.empty() && args[0] == "brimfold" ? "brimfold" : "");
-    opt.errToOut = outFile.empty();
-    RunResult r = testutil::runProgram(opt);
-    if (!outFile.empty()) {
-      testutil::writeFile(outFile, r.out);
-      r.out = r.err;
-    }
-    return r;
-  }
-
-  // Runs a README command that is a shell's (tail, cat), in bash, with the
-  // README's paths as they are in this test.
-  RunResult runShell(const std::string& command) {
-    std::istringstream words(command);
-    std::string script;
-    for (std::string w; words >> w;) script += (script.empty() ? "" : " ") + here(w);
-    testutil::RunOptions opt = options({});
-    opt.program = "/bin/bash";
-    opt.argv0 = "bash";
-    opt.args = {"-c", script};
-    opt.errToOut = true;
-    return testutil::runProgram(opt);
-  }
-
-  std::string log() const { return readFile(home / ".logs/brimfold_last.log"); }
-};
-
-TEST_P(Readme, QuickStartRunsTheBatchSession) {
-  for (const ReadmeFile& file : kReadmes) {
-    SCOPED_TRACE(file.name);
-    freshDirectories();
-    const std::vector<std::string> quickStart = blockAfter(file, file.quickStart);
-    ASSERT_FALSE(quickStart.empty());
-    std::string first = quickStart[0].substr(0, quickStart[0].find('#'));
-    first.erase(first.find_last_not_of(' ') + 1);
-
-    const std::vector<Step> steps = stepsOf(blockAfter(file, file.batchSession));
-    ASSERT_EQ(steps.size(), 2u);
-    EXPECT_EQ(steps[0].command, first);
-    EXPECT_EQ(steps[1].command, "cat ~/.logs/brimfold_last.log");
-
-    const RunResult r = runCommand(steps[0].command);
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(asInReadme(asShown(r.out)), steps[0].output);
-
-    // The records as "file:line: message", line numbers included, exactly
-    // as this run logged them; only the times differ from run to run and
-    // have to be well formed. A record that moved to another line of the
-    // source shows here as a README to update.
-    static const std::regex kRecord(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{6} (.*)$)");
-    std::vector<std::string> shownRecords;
-    for (const std::string& line : steps[1].output) {
-      std::smatch m;
-      if (std::regex_match(line, m, kRecord)) {
-        shownRecords.push_back(m.str(1));
-      } else {
-        ADD_FAILURE() << "README record not in the log's form: " << line;
-      }
-    }
-    std::vector<std::string> loggedRecords;
-    for (const testutil::Record& record : testutil::parseRecords(log())) {
-      loggedRecords.push_back(
-          asInReadme(record.file + ":" + std::to_string(record.line) + ": " + record.message));
-    }
-    EXPECT_EQ(loggedRecords, shownRecords) << "the log of this run:\n" << asInReadme(log());
-  }
-}
-
-TEST_P(Readme, MenuSession) {
-  for (const ReadmeFile& file : kReadmes) {
-    SCOPED_TRACE(file.name);
-    freshDirectories();
-    // The answers come from the README's own scripted line.
-    static const std::regex kScripted(R"(`printf '([^']*)' \| \./run`)");
-    std::smatch m;
-    const std::string text = readme(file);
-    ASSERT_TRUE(std::regex_search(text, m, kScripted)) << "no scripted menu line";
-    std::vector<std::string> answers;
-    std::string input = std::regex_replace(m.str(1), std::regex(R"(\\n)"), "\n");
-    for (const std::string& line : linesOf(input)) answers.push_back(line);
-
-    const std::vector<Step> steps = stepsOf(blockAfter(file, file.menuSession));
-    ASSERT_EQ(steps.size(), 2u);
-    EXPECT_EQ(steps[1].command, "ls");
-
-    const RunResult r = runCommand(steps[0].command, input);
-    EXPECT_EQ(r.status, 1);  // quit with "q"
-    EXPECT_EQ(asInReadme(asShown(withAnswersEchoed(r.out, answers))), steps[0].output);
-
-    std::string listed;
-    for (const std::string& name : testutil::listDir(home / "work")) {
-      listed += (listed.empty() ? "" : "  ") + name;
-    }
-    EXPECT_EQ(std::vector<std::string>{listed}, steps[1].output);
-  }
-}
-
-TEST_P(Readme, HelpSession) {
-  for (const ReadmeFile& file : kReadmes) {
-    SCOPED_TRACE(file.name);
-    const std::vector<Step> steps = stepsOf(blockAfter(file, file.helpSession));
-    ASSERT_EQ(steps.size(), 1u);
-    const RunResult r = runCommand(steps[0].command);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(asInReadme(asShown(r.out)), steps[0].output);
-  }
-}
-
-// What a file receives of the progress lines, each state after "\r" and
-// the last ending in two blanks: the README's session runs for real, tail
-// and cat -A included.
-TEST_P(Readme, ProgressBytesSession) {
-  for (const ReadmeFile& file : kReadmes) {
-    SCOPED_TRACE(file.name);
-    freshDirectories();
-    const std::vector<Step> steps = stepsOf(blockAfter(file, file.progressSession));
-    ASSERT_EQ(steps.size(), 2u);
-    const RunResult r = runCommand(steps[0].command);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(asInReadme(linesOf(r.out)), steps[0].output);
-    const RunResult shown = runShell(steps[1].command);
-    EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(asInReadme(linesOf(shown.out)), steps[1].output);
-  }
-}
-
-// A command in one README and not in the other is one that changed in one
-// of them only.
-TEST_P(Readme, BothReadmesGiveTheSameCommands) {
-  const std::set<std::string> english = shellCommands(kEnglish, true);
-  const std::set<std::string> japanese = shellCommands(kJapanese, false);
-  EXPECT_FALSE(english.empty());
-  for (const std::string& c : english) EXPECT_TRUE(japanese.count(c)) << "only in README.md: " << c;
-  for (const std::string& c : japanese) {
-    EXPECT_TRUE(english.count(c)) << "only in README.ja.md: " << c;
+// A command in one language and not in the other is one that changed in
+// one of them only.
+TEST(ReadmeDocs, BothLanguagesGiveTheSameCommands) {
+  for (const DocPair& docs : kDocs) {
+    SCOPED_TRACE(docs.english);
+    const std::set<std::string> english = shellCommands(docs.english);
+    const std::set<std::string> japanese = shellCommands(docs.japanese);
+    EXPECT_FALSE(english.empty());
+    for (const std::string& c : english) EXPECT_TRUE(japanese.count(c)) << "only in English: " << c;
+    for (const std::string& c : japanese)
+      EXPECT_TRUE(english.count(c)) << "only in Japanese: " << c;
   }
 }
 
 // The option, exit-status and menu-key tables have the same rows in both
-// READMEs, and each row quotes the same options, keys and program texts.
-TEST_P(Readme, BothReadmesHaveTheSameTables) {
-  for (const auto heading : {&ReadmeFile::options, &ReadmeFile::statuses, &ReadmeFile::menuKeys}) {
-    const std::vector<TableRow> english = tableAfter(kEnglish, kEnglish.*heading);
-    const std::vector<TableRow> japanese = tableAfter(kJapanese, kJapanese.*heading);
-    SCOPED_TRACE(kEnglish.*heading);
+// languages, and each row quotes the same options, keys and program texts.
+TEST(ReadmeDocs, BothLanguagesHaveTheSameTables) {
+  for (const Table& table : kTables) {
+    SCOPED_TRACE(table.english);
+    const std::vector<TableRow> english = tableAfter(table.docs.english, table.english);
+    const std::vector<TableRow> japanese = tableAfter(table.docs.japanese, table.japanese);
     ASSERT_EQ(english.size(), japanese.size());
     for (std::size_t i = 0; i < english.size(); ++i) {
       SCOPED_TRACE(english[i].key);
@@ -536,9 +236,128 @@ TEST_P(Readme, BothReadmesHaveTheSameTables) {
   }
 }
 
+// A copy of the docs in a folder of its own, for the script to check.
+struct DocsCopy {
+  testutil::TempDir tmp;
+  const std::vector<std::string> names = {kReadmes.english, kReadmes.japanese, kGuides.english,
+                                          kGuides.japanese};
+
+  DocsCopy() {
+    for (const std::string& name : names) {
+      fs::create_directories((tmp.path / name).parent_path());
+      fs::copy_file(kSource / name, tmp.path / name);
+    }
+  }
+  std::string text(const std::string& name) const { return readFile(tmp.path / name); }
+  // Replaces the first `from` in the copy of name by `to`.
+  void alter(const std::string& name, const std::string& from, const std::string& to) const {
+    std::string altered = text(name);
+    const std::size_t at = altered.find(from);
+    ASSERT_NE(at, std::string::npos) << name << " lacks " << from;
+    testutil::writeFile(tmp.path / name, altered.replace(at, from.size(), to));
+  }
+  RunResult check() const {
+    return updateDocs({"--check", "--root", tmp.path.string()}, BRIMFOLD_BIN);
+  }
+  RunResult update() const { return updateDocs({"--root", tmp.path.string()}, BRIMFOLD_BIN); }
+};
+
+// A record that moved to another line of the source, and a menu line that
+// is not the program's: --check shows each in a diff and writes nothing;
+// the update puts back exactly what the program makes, and a second check
+// finds nothing more.
+TEST(ReadmeCheck, FailsWhenASampleDriftsAndTheUpdateMendsIt) {
+  const DocsCopy docs;
+  // The first record of the sample log, with its line number one higher.
+  static const std::regex kRecord(
+      R"(\n(YYYY/MM/DD HH:MM:SS\.uuuuuu [a-z_]+\.cpp:)([0-9]+)(: [^\n]*))");
+  std::smatch m;
+  const std::string guide = docs.text(kGuides.english);
+  ASSERT_TRUE(std::regex_search(guide, m, kRecord)) << "no log record in " << kGuides.english;
+  const std::string record = m.str(1) + m.str(2) + m.str(3);
+  const std::string moved = m.str(1) + std::to_string(std::stoi(m.str(2)) + 1) + m.str(3);
+  docs.alter(kGuides.english, record, moved);
+  docs.alter(kGuides.japanese, "3) 作成個数  : 2\n", "3) 作成個数  : 3\n");
+
+  const RunResult r = docs.check();
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("\n-" + moved + "\n+" + record + "\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n-3) 作成個数  : 3\n+3) 作成個数  : 2\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("--- " + std::string(kReadmes.english)), std::string::npos) << r.out;
+  EXPECT_NE(docs.text(kGuides.english).find(moved), std::string::npos) << "--check wrote";
+
+  const RunResult update = docs.update();
+  EXPECT_EQ(update.status, 0) << update.out;
+  for (const std::string& name : docs.names) EXPECT_EQ(docs.text(name), document(name)) << name;
+  const RunResult again = docs.check();
+  EXPECT_EQ(again.status, 0) << again.out;
+}
+
+// Markers the script cannot fill are errors, and it writes nothing.
+TEST(ReadmeCheck, RefusesMarkersItCannotFill) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // the documents altered
+    const char* from;
+    const char* to;
+    const char* error;
+  };
+  const Case kCases[] = {
+      {"a sample no run makes",
+       {kReadmes.english},
+       "<!-- sample: batch -->",
+       "<!-- sample: batch-run -->",
+       "no sample is named batch-run"},
+      {"a sample left open",
+       {kGuides.japanese},
+       "<!-- /sample -->\n\n失敗は",
+       "\n失敗は",
+       "the sample batch-log has no end marker"},
+      {"a sample inside another",
+       {kGuides.english},
+       "```\n<!-- /sample -->\n\n## The help text",
+       "```\n\n## The help text",
+       "a sample begins inside the sample menu"},
+      {"a sample no document shows",
+       {kGuides.english, kGuides.japanese},
+       "<!-- sample: help -->",
+       "<!-- sample: menu -->",
+       "no document shows the sample help"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const DocsCopy docs;
+    for (const std::string& name : c.names) docs.alter(name, c.from, c.to);
+    std::vector<std::string> altered;
+    for (const std::string& name : docs.names) altered.push_back(docs.text(name));
+    const RunResult r = docs.check();
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.out.find(c.error), std::string::npos) << r.out;
+    const RunResult update = docs.update();
+    EXPECT_EQ(update.status, 2) << update.out;
+    for (std::size_t i = 0; i < docs.names.size(); ++i) {
+      EXPECT_EQ(docs.text(docs.names[i]), altered[i]) << docs.names[i];
+    }
+  }
+}
+
+// Each case on each Linux platform (tests/runner.h): "Readme.Case/Native",
+// "Readme.Case/Arm64".
+class Readme : public testutil::ProgramTest,
+               public ::testing::WithParamInterface<testutil::Platform> {
+ protected:
+  void SetUp() override { start(GetParam()); }
+};
+
+// The samples in the docs are what this platform's program makes now.
+TEST_P(Readme, SamplesAreWhatTheProgramMakes) {
+  const RunResult r = updateDocs({"--check"}, runner().program(), runner().loader());
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
 // The options of the tables are the program's, with its defaults.
 TEST_P(Readme, OptionTablesMatchTheHelpText) {
-  const RunResult r = testutil::runProgram(options({"-h"}));
+  const RunResult r = run({"-h"});
   ASSERT_EQ(r.status, 0);
   // "  -d string" and, on the next line, the description and "(default V)".
   static const std::regex kOption(R"(\n  (-[a-z]+) [a-z]+\n[^\n]*\(default ([^\n]*)\))");
@@ -547,23 +366,28 @@ TEST_P(Readme, OptionTablesMatchTheHelpText) {
     help.emplace_back("`" + it->str(1) + "`", it->str(2));
   }
   ASSERT_EQ(help.size(), 3u) << r.err;
-  for (const ReadmeFile& file : kReadmes) {
-    SCOPED_TRACE(file.name);
-    const std::vector<TableRow> rows = tableAfter(file, file.options);
+  for (const auto& [name, heading] : {std::pair{kOptions.docs.english, kOptions.english},
+                                      std::pair{kOptions.docs.japanese, kOptions.japanese}}) {
+    SCOPED_TRACE(name);
+    const std::vector<TableRow> rows = tableAfter(name, heading);
     ASSERT_EQ(rows.size(), help.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i].key, help[i].first);
       ASSERT_EQ(rows[i].leadingNumbers.size(), 2u);
-      // A number is shown as it is; the working directory, quoted, in words.
+      // A number is shown as it is; the working folder, quoted, in words.
       const std::string& shown = help[i].second;
       EXPECT_EQ(rows[i].leadingNumbers[1], shown[0] == '"' ? "" : shown);
     }
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(, Readme,
+                         ::testing::Values(testutil::Platform::kNative, testutil::Platform::kArm64),
+                         testutil::PlatformName());
+
 // What the program prints and logs, one text per run, in the cases the
-// READMEs describe; outOfMemory tells whether the run out of memory was
-// among them.
+// docs describe; outOfMemory tells whether the run out of memory was among
+// them.
 struct ProgramOutputs {
   std::vector<std::string> texts;
   bool outOfMemory = false;
@@ -592,16 +416,21 @@ bool printed(const ProgramOutputs& outputs, const std::string& text) {
   });
 }
 
-// Japanese, that is, with a character beyond ASCII other than "…".
+// Japanese, that is, with kana, kanji or Japanese punctuation; full-width
+// letters and digits alone (a typed "ＭＢ") are not.
 bool isJapanese(const std::string& text) {
-  const std::string rest = std::regex_replace(text, std::regex("…"), "");
-  return std::any_of(rest.begin(), rest.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = text[i];
+    const std::size_t n = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
+    char32_t code = n == 1 ? c : c & (0x7f >> n);
+    for (std::size_t k = 1; k < n && i + k < text.size(); ++k) {
+      code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+    }
+    if ((code >= 0x3000 && code <= 0x30ff) || (code >= 0x4e00 && code <= 0x9fff)) return true;
+    i += n;
+  }
+  return false;
 }
-
-INSTANTIATE_TEST_SUITE_P(, Readme,
-                         ::testing::Values(testutil::Platform::kNative, testutil::Platform::kArm64),
-                         testutil::PlatformName());
 
 class ReadmeTexts : public Readme {
  protected:
@@ -626,9 +455,9 @@ class ReadmeTexts : public Readme {
     // beyond 64 bits.
     collect(options({}, "1\nmissing\n2\nTB\n9999999\n2\n\n3\n1\n0\nd\nhi\nzz\nq\n"));
     // A sample file that takes no data.
-    fs::create_symlink("/dev/full", home / "work" / "sample_1");
+    fs::create_symlink("/dev/full", work / "sample_1");
     collect(options({"-n", "1", "-s", "1"}));
-    fs::remove(home / "work" / "sample_1");
+    fs::remove(work / "sample_1");
     // A log that cannot be created.
     fs::remove(home / ".logs/brimfold_last.log");
     fs::create_directories(home / ".logs/brimfold_last.log");
@@ -651,7 +480,7 @@ cat "$HOME/held.out")",
     collect(held);
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizers, and qemu, need far more address space than this.
-    if (runner.platform() == testutil::Platform::kNative) {
+    if (runner().platform() == testutil::Platform::kNative) {
       testutil::RunOptions opt = options({"-n", "1", "-s", "100"});
       opt.inChild = [] {
         const rlimit lim{17000 * 1024, 17000 * 1024};
@@ -665,16 +494,19 @@ cat "$HOME/held.out")",
 };
 
 // A Japanese text in `code` is one the program prints, as is each text the
-// READMEs list as its English ones.
+// guides list as its English ones.
 TEST_P(ReadmeTexts, QuotedTextsAreTheProgramsOwn) {
-  for (const ReadmeFile& file : kReadmes) {
-    SCOPED_TRACE(file.name);
+  for (const auto& [name, languages] :
+       {std::pair{kReadmes.english, ""}, std::pair{kReadmes.japanese, ""},
+        std::pair{kLanguages.docs.english, kLanguages.english},
+        std::pair{kLanguages.docs.japanese, kLanguages.japanese}}) {
+    SCOPED_TRACE(name);
     std::vector<std::string> texts;
-    for (const std::string& span : codeSpans(linesOf(readme(file)))) {
+    for (const std::string& span : codeSpans(linesOf(document(name)))) {
       if (isJapanese(span)) texts.push_back(span);
     }
-    for (const std::string& span : codeSpans(sectionOf(file, file.languages))) {
-      texts.push_back(span);
+    if (*languages != '\0') {
+      for (const std::string& span : codeSpans(sectionOf(name, languages))) texts.push_back(span);
     }
     EXPECT_FALSE(texts.empty());
     for (const std::string& text : texts) {
