@@ -7,9 +7,10 @@
 #                                            share/lintian/overrides/brimfold
 #   cpack (in <build>)                       Linux: .deb and .tar.gz; Windows: .zip
 # On Windows the program, its README and LICENSE sit side by side, as users
-# there expect from an unpacked .zip. The user guides keep their folders
-# beside the READMEs everywhere, so that the links between them hold. On Linux the licence is in the Debian
+# there expect from an unpacked .zip. On Linux the licence is in the Debian
 # copyright file, which Debian wants in place of a LICENSE beside the README.
+# The user guides keep their folders beside the READMEs everywhere, so that
+# the links between them hold.
 if(WIN32)
   set(BRIMFOLD_INSTALL_BINDIR .)
   set(BRIMFOLD_INSTALL_DOCDIR .)

@@ -37,7 +37,7 @@ for path in portable avx2 avx512; do
   echo "fill path $path: the same $bytes bytes as on arm64"
 done
 
-# The end-to-end tests, the README's sessions among them; the unit tests ran
+# The end-to-end tests, the docs' samples among them; the unit tests ran
 # on this machine already.
 export BRIMFOLD_ARM64=$program BRIMFOLD_QEMU=$qemu
 runTests build/arm64/ctest.log "$testBuild" -R '/Arm64$'

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Linux build (Release, in build/test) and its test suite: unit tests,
 # end-to-end tests of the real program, the generator over the in-memory
-# platform and the README's sample sessions. The Wine tests, built here too,
+# platform and the docs' samples. The Wine tests, built here too,
 # run in scripts/check_windows.sh:
 #   scripts/check_linux.sh
 set -euo pipefail

@@ -6,7 +6,7 @@
 # Linux step, built here when it is not up to date: its tests are no part of
 # the packages, and the programs are the same bytes as in a build without
 # them, which scripts/package_rebuild.sh checks. --without-tests builds
-# them in build/pkg, with the tests off, as the README shows: the second
+# them in build/pkg, with the tests off, as HACKING.md shows: the second
 # build of the rebuild check is made so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -5,7 +5,7 @@
 # Linux step (scripts/check_linux.sh) makes and tests; their packages go to
 # build/pkg. The arm64 ones are in build/arm64, the Windows ones in
 # build/win. The second build of scripts/package_rebuild.sh builds the x86-64
-# programs without the tests, in build/pkg, as the README shows it, and
+# programs without the tests, in build/pkg, as HACKING.md shows it, and
 # compares them with these.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
