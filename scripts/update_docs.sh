@@ -253,7 +253,6 @@ if [[ $_BRIMFOLD_DOCS_NS == private ]]; then
   mkdir -p "$scratch/mnt/small"
   mount -t tmpfs -o size=25m tmpfs "$scratch/mnt/small"
   step "brimfold -d /mnt/small -n 4 -s 10485760"
-  step 'echo $?'
   step "grep Errer ~/.logs/brimfold_last.log"
   save full-disk
   umount "$scratch/mnt/small"
