@@ -114,8 +114,7 @@ void waitEnds(Reports r) { r.log.write("Wait: the other run has ended"); }
 // False when an interruption came while waiting.
 bool holdFolder(Reports r, const std::string& shown, bool workingDir, platform::Folder* folder) {
   const std::string opened = workingDir ? std::string() : shown;
-  // How the run names the folder in its texts; the platform names the
-  // working directory "."
+  // How the run names the folder in its texts: "." when it has no text.
   const std::string named = shown.empty() ? "." : shown;
   std::string err;
   switch (platform::lockFolder(opened, folder, &err)) {
@@ -125,6 +124,8 @@ bool holdFolder(Reports r, const std::string& shown, bool workingDir, platform::
       waitEnds(r);
       break;
     case platform::FolderLock::kNoLocks: {
+      // The platform names the working directory it opened "."; the record
+      // names the folder as the run shows it.
       const std::string byPlatform = "lock .: ";
       if (opened.empty() && err.starts_with(byPlatform)) {
         err = platform::fileFailure("lock", named, err.substr(byPlatform.size()));
