@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "console.h"
 #include "fake_platform.h"
 #include "fuzz_util.h"
 #include "menu.h"
@@ -64,7 +65,6 @@ Expected expectedFor(const std::vector<std::string>& lines) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   fakeplatform::reset();
-  runConsole().restart();  // drops what a run cut short by OverBudget left gathered
   fakeplatform::State& fake = fakeplatform::state();
   fake.failCreate = (data[0] & 1) != 0;
   fake.failWrite = (data[0] & 2) != 0;
@@ -87,15 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return static_cast<std::ptrdiff_t>(take);
   };
 
-  int status = 0;
-  try {
-    status = runMenuFrom(&reader, "/fuzz/out", 3, 2);
-  } catch (const fakeplatform::OverBudget&) {
-    return -1;  // asked for more files or bytes than a fuzz run takes
-  }
+  Console console;
+  RunLog log(console);
+  console.setFailureSink(log.consoleFailureSink());
+  const Outcome outcome = runMenuFrom(console, log, &reader, Settings{"/fuzz/out", 3, 2, true});
+  // Asked for more files or bytes than a fuzz run takes.
+  if (fake.overBudget) return -1;
 
   const std::string seen = fuzzutil::shown(text);
-  FUZZ_CHECK(status == 1, seen);
+  FUZZ_CHECK(outcome.ending == Outcome::Ending::kLeft, seen);
   const Expected e = expectedFor(lines);
   // Typed text is echoed, but never with a line end inside, so the prompt
   // after the menu's closing rule cannot be forged.

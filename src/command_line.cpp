@@ -175,6 +175,8 @@ ParseResult parseOptions(const std::vector<std::string>& words, const Settings& 
     }
     if (const auto* text = std::get_if<TextSetting>(&option->setting)) {
       result.settings.*(*text) = value;
+      // A folder given, even one named as the default is, is no default.
+      if (*text == &Settings::dir) result.settings.dirIsWorkingDir = false;
       continue;
     }
     std::int64_t number = 0;

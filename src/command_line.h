@@ -6,11 +6,7 @@
 #include <string_view>
 #include <vector>
 
-struct Settings {
-  std::string dir;
-  std::int64_t size = 10485760;
-  std::int64_t num = 10;
-};
+#include "settings.h"
 
 enum class ParseOutcome {
   kRun,    // the words are valid options (or no options at all)

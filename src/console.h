@@ -14,18 +14,17 @@ class Console {
   // Who hears of a stream that cannot be written: called with "write
   // standard output: <system message>" (or "standard error") at the first
   // failed write of each stream. The write itself is dropped and the program
-  // goes on. The sink may write to the console again (a record on standard
-  // error): the stream counts as failed before it is called.
+  // goes on. The sink may print again (a record on standard error): by the
+  // time it is called the failed text is gone and the stream counts as
+  // failed, so nothing is written twice and no failure is told twice.
   using FailureSink = std::function<void(std::string_view failure)>;
 
   // Looks once at where standard output goes: on a terminal print writes at
-  // once, anywhere else it gathers.
-  explicit Console(FailureSink sink = {});
+  // once, anywhere else it gathers. Failures go nowhere until a sink is set.
+  Console();
 
-  // Starts anew: looks again at where standard output goes, and drops what
-  // was gathered and which streams failed (a harness that abandons a run
-  // half way).
-  void restart();
+  // From now on, failed writes are handed to sink.
+  void setFailureSink(FailureSink sink);
 
   // Text for standard output. On a terminal it goes out at once: someone
   // may be watching a line change. Anywhere else (a file, a pipe,
@@ -34,11 +33,6 @@ class Console {
   // last write or 64 KiB are waiting: the same bytes, in far fewer system
   // calls when there are many small files.
   void print(std::string_view text);
-
-  // print, for the text that announces work on a piece of bytes bytes
-  // (filling or writing a block): work on a large piece takes long enough
-  // that the text goes out before it starts.
-  void printBeforeWork(std::string_view text, std::int64_t bytes);
 
   // Writes out whatever print gathered.
   void flush();
@@ -52,13 +46,12 @@ class Console {
   void printStderr(std::string_view text);
 
  private:
-  void write(bool (*writeStream)(std::string_view, std::string*), bool* failed,
-             std::string_view text);
+  // Hands err to the sink unless the stream (*failed) failed before.
+  void report(bool* failed, const std::string& err);
 
   FailureSink sink_;
   bool immediate_ = false;
   std::string pending_;
-  std::string writing_;  // what a flush hands to the system; kept, as pending_ is
   std::int64_t lastFlush_ = 0;
   bool stdoutFailed_ = false;
   bool stderrFailed_ = false;

@@ -1,39 +1,28 @@
 #include "file_generator.h"
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform.h"
 #include "progress.h"
 #include "random_fill.h"
-#include "run_log.h"
 #include "text.h"
 
 namespace {
 
-// What a failed create, write or close leaves for its record: the system's
-// reason, and the statement in this file that made the call, which the
-// record names.
-struct Failure {
-  std::string err;
-  SourceLocation where = SourceLocation::current();
+// How one step of a file went: done, failed (and reported), or stopped by
+// an interruption before anything was reported.
+enum class Step { kDone, kFailed, kInterrupted };
+
+bool interrupted() { return platform::interruption() != nullptr; }
+
+// Who hears what a run does: the console, through the progress printer, and
+// the log.
+struct Reports {
+  ProgressPrinter& progress;
+  RunLog& log;
 };
-
-// The record of a file that failed, with the system's reason, after its
-// console line. The run goes on with the next file.
-void recordFailure(const Failure& failure) { logFailure(failure.err, failure.where); }
-
-// Whether a platform call on a sample file went well.
-bool succeeded(bool ok) { return ok; }
-bool succeeded(const platform::FileHandle& file) { return file.valid(); }
-
-// Makes a platform call on a sample file (call gets the place for the
-// system's reason) and, when it fails, notes where it was made.
-template <typename Call>
-auto noting(Failure* failure, Call call, SourceLocation where = SourceLocation::current()) {
-  auto result = call(&failure->err);
-  if (!succeeded(result)) failure->where = where;
-  return result;
-}
 
 // Appends "sample_" and number zero-padded to width digits.
 void appendSampleFileName(std::string* out, std::int64_t number, std::size_t width) {
@@ -43,171 +32,206 @@ void appendSampleFileName(std::string* out, std::int64_t number, std::size_t wid
   out->append(digits, static_cast<std::size_t>(end - digits));
 }
 
-// What every file of one call shares: the folder, the blocks, their buffers
-// and the texts of the progress line.
-struct Plan {
-  platform::Folder folder;    // opened, and locked, for the whole call; its dir
-                              // is the cleaned one, "" for the working directory
+// The blocks every file of a run is made of, and the buffers they are
+// filled in.
+struct Blocks {
   std::int64_t size = 0;      // bytes per file
-  std::size_t width = 0;      // digits of a file's number
   std::int64_t cnt = 0;       // whole blocks per file
   std::int64_t sizeFrac = 0;  // bytes in the last, partial block
   platform::DataBuffer bsPar;
   platform::DataBuffer bsFrac;
-  std::string sizeCommma;  // the file size, grouped
-  ProgressPrinter progress{runConsole()};
-  // Reused from file to file: with many small files, building these anew
-  // each time is a good part of the program's own work.
-  std::string fileName;
-  std::string filePath;
-  std::string scratch;  // one record
 };
 
-// Ends the call at an interruption, at a safe point: the progress line
-// ended when one is open, the gathered console text written, a record of
-// the file left unfinished (when there is one) and how much of it was
-// written; then the process ends as the interruption would have ended it.
-// The unfinished file stays, as after a failed write.
-[[noreturn]] void stopHere(Plan* plan, const platform::FileHandle* unfinished) {
-  plan->progress.stopping();
-  std::string what;
-  if (unfinished != nullptr) {
-    what = unfinished->path + " holds " + std::to_string(unfinished->written) + " of " +
-           std::to_string(plan->size) + " bytes";
-  }
-  endInterrupted(what);
+// The blocks of files of size bytes, with their records. Throws
+// std::bad_alloc when the buffers find no memory.
+Blocks planBlocks(RunLog& log, std::int64_t size) {
+  const BlockLayout layout = blockLayout(size);
+  Blocks blocks;
+  blocks.size = size;
+  blocks.cnt = layout.cnt;
+  blocks.sizeFrac = layout.sizeFrac;
+  // Untouched until the first fill, so small files never fault the pages in.
+  blocks.bsPar = platform::allocateDataBuffer(sizePar);
+  log.write(std::to_string(sizePar) + " " + std::to_string(blocks.cnt));
+  blocks.bsFrac = platform::allocateDataBuffer(blocks.sizeFrac);
+  log.write(std::to_string(blocks.sizeFrac));
+  return blocks;
 }
 
-// A safe point in the middle of a file: nothing is half done.
-void stopIfInterrupted(Plan* plan, const platform::FileHandle& file) {
-  if (platform::interruption() != nullptr) stopHere(plan, &file);
+// The name, path and record of the file under way, rebuilt in place for
+// each file: with many small files, building them anew each time is a good
+// part of the program's own work.
+struct SampleNames {
+  std::string dir;        // the folder as shown; "" for the working directory
+  std::size_t width = 0;  // digits of a file's number
+  std::string fileName;
+  std::string filePath;  // as shown and recorded
+  std::string record;    // "FilePath: <filePath>"
+};
+
+// The names of num files in dir (as shown), with the record of their form.
+SampleNames planNames(RunLog& log, std::string dir, std::int64_t num) {
+  SampleNames names;
+  names.dir = std::move(dir);
+  names.width = std::to_string(num).size();
+  const std::string fileNameFormat = "sample_%0" + std::to_string(names.width) + "d";
+  log.write("sample_ " + std::to_string(names.width) + " " + fileNameFormat);
+  return names;
 }
 
-// Fills and writes one block of n bytes that brings the file to reached
-// bytes; a failed write is reported.
-bool writeBlock(Plan* plan, platform::FileHandle* file, std::uint8_t* buf, std::int64_t n,
-                std::int64_t reached, bool lastBlock) {
-  plan->progress.blockFilling(reached, lastBlock, n);
-  stopIfInterrupted(plan, *file);
-  fillRandom(buf, static_cast<std::size_t>(n));
-  plan->progress.blockWriting(n);
-  stopIfInterrupted(plan, *file);
-  Failure failure;
-  const auto bytes = static_cast<std::size_t>(n);
-  if (n > 0 && !noting(&failure, [&](std::string* err) {
-        return platform::writeFile(file, buf, bytes, err);
-      })) {
-    stopIfInterrupted(plan, *file);
-    plan->progress.writeFailed(file->path);
-    recordFailure(failure);
-    return false;
-  }
-  plan->progress.blockDone();
-  return true;
+// Names file number i.
+void nameFile(SampleNames* names, std::int64_t i) {
+  names->fileName.clear();
+  appendSampleFileName(&names->fileName, i, names->width);
+  // An empty directory means the working directory, not the root.
+  names->filePath = names->dir;
+  if (!names->dir.empty()) names->filePath += '/';
+  names->filePath += names->fileName;
+  names->record = "FilePath: ";
+  names->record += names->filePath;
 }
 
 // Says that another run holds the lock of what (the folder, or a file in a
-// folder locked file by file), and waits for it with wait; false when an
-// interruption came meanwhile.
-template <typename Wait>
-bool waitForTheOtherRun(Plan* plan, const std::string& what, Wait wait) {
-  plan->progress.waiting(what);
-  writeRecord("Wait: another run is writing into " + what);
-  if (!wait()) return false;
-  writeRecord("Wait: the other run has ended");
-  return true;
+// folder locked file by file), and that this run waits for it.
+void waitStarts(Reports r, const std::string& what) {
+  r.progress.waiting(what);
+  r.log.write("Wait: another run is writing into " + what);
 }
 
-// Records the path of file number i, then creates, fills, writes and
-// closes it, with its progress line; false (reported) when it could not be
-// created or written in full.
-bool writeOneFile(Plan* plan, std::int64_t i) {
-  std::string& fileName = plan->fileName;
-  std::string& filePath = plan->filePath;
-  fileName.clear();
-  appendSampleFileName(&fileName, i, plan->width);
-  // An empty directory means the working directory, not the root.
-  filePath = plan->folder.dir;
-  if (!filePath.empty()) filePath += '/';
-  filePath += fileName;
-  plan->scratch = "FilePath: ";
-  plan->scratch += filePath;
-  writeRecord(plan->scratch);
-  Failure failure;
-  bool busy = false;
-  platform::FileHandle file = noting(&failure, [&](std::string* err) {
-    return platform::createFile(plan->folder, fileName, filePath, 0666, err, &busy);
-  });
-  // Interrupted before the file was emptied: nothing of it is unfinished.
-  if (!file.valid() && platform::interruption() != nullptr) stopHere(plan, nullptr);
-  if (busy && !waitForTheOtherRun(plan, filePath, [&] {
-        return noting(&failure, [&](std::string* err) { return platform::awaitFile(&file, err); });
-      })) {
-    if (platform::interruption() != nullptr) stopHere(plan, nullptr);
-    file = platform::FileHandle();
-  }
-  if (!file.valid()) {
-    plan->progress.createFailed(filePath);
-    recordFailure(failure);
-    return false;
-  }
-  plan->progress.fileStarts(fileName, plan->sizeCommma);
-  for (std::int64_t j = 1; j <= plan->cnt; ++j) {
-    // A failure is reported already; the file closes as it goes out of scope.
-    if (!writeBlock(plan, &file, plan->bsPar.get(), sizePar, j * sizePar, false)) return false;
-  }
-  if (!writeBlock(plan, &file, plan->bsFrac.get(), plan->sizeFrac, plan->size, true)) return false;
-  if (!noting(&failure, [&](std::string* err) { return platform::closeFile(&file, err); })) {
-    plan->progress.closeFailed(filePath);
-    recordFailure(failure);
-    return false;
-  }
-  return true;
-}
+// The other run let go of the lock this one waited for.
+void waitEnds(Reports r) { r.log.write("Wait: the other run has ended"); }
 
-// Opens and holds the folder for this call, so that no other run of the
+// Opens and holds the folder for the run, so that no other run of the
 // program empties or writes the same files meanwhile, and every file goes
-// into the folder as it was at the start. When another run holds it, says
-// so and waits for it to end: the waiting run loses nothing, and writes its
-// files after the other's. A folder that can be written but not read is
-// locked file by file; one whose file system has no locks is written
-// without, which a record says; one that cannot be opened at all leaves the
-// files to fail one by one.
-void lockTheFolder(Plan* plan, const std::string& cleanedDir) {
+// into the folder as it was at the start. shown is the folder as the run
+// names it; when it is the untouched default, the working directory is
+// opened itself, as a "\" in its name may have become a "/" in shown. When
+// another run holds the folder, says so and waits for it to end: the
+// waiting run loses nothing, and writes its files after the other's. A
+// folder that can be written but not read is locked file by file; one
+// whose file system has no locks is written without, which a record says;
+// one that cannot be opened at all leaves the files to fail one by one.
+// False when an interruption came while waiting.
+bool holdFolder(Reports r, const std::string& shown, bool workingDir, platform::Folder* folder) {
+  const std::string opened = workingDir ? std::string() : shown;
+  // How the run names the folder in its texts: "." when it has no text.
+  const std::string named = shown.empty() ? "." : shown;
   std::string err;
-  switch (platform::lockFolder(cleanedDir, &plan->folder, &err)) {
-    case platform::FolderLock::kBusy: {
-      // The folder as opened: "." for the working directory.
-      if (!waitForTheOtherRun(plan, plan->folder.handle.path, [&] {
-            return platform::awaitFolder(&plan->folder) != platform::FolderLock::kInterrupted;
-          })) {
-        stopHere(plan, nullptr);
+  switch (platform::lockFolder(opened, folder, &err)) {
+    case platform::FolderLock::kBusy:
+      waitStarts(r, named);
+      if (platform::awaitFolder(folder) == platform::FolderLock::kInterrupted) return false;
+      waitEnds(r);
+      break;
+    case platform::FolderLock::kNoLocks: {
+      // The platform names the working directory it opened "."; the record
+      // names the folder as the run shows it.
+      const std::string byPlatform = "lock .: ";
+      if (opened.empty() && err.starts_with(byPlatform)) {
+        err = platform::fileFailure("lock", named, err.substr(byPlatform.size()));
       }
+      r.log.writeFailure(
+          err + " (the run goes on without a lock: another run could write the same files)");
       break;
     }
-    case platform::FolderLock::kNoLocks:
-      logFailure(err + " (the run goes on without a lock: another run could write the same files)");
-      break;
     default: break;
   }
+  return true;
 }
 
-// The blocks and names for files of size bytes, with their records.
-void planFiles(Plan* out, std::int64_t size, std::int64_t num) {
-  const BlockLayout layout = blockLayout(size);
-  Plan& plan = *out;
-  plan.size = size;
-  plan.width = std::to_string(num).size();
-  plan.cnt = layout.cnt;
-  plan.sizeFrac = layout.sizeFrac;
-  // Untouched until the first fill, so small files never fault the pages in.
-  plan.bsPar = platform::allocateDataBuffer(sizePar);
-  writeRecord(std::to_string(sizePar) + " " + std::to_string(plan.cnt));
-  plan.bsFrac = platform::allocateDataBuffer(plan.sizeFrac);
-  writeRecord(std::to_string(plan.sizeFrac));
-  const std::string fileNameFormat = "sample_%0" + std::to_string(plan.width) + "d";
-  writeRecord("sample_ " + std::to_string(plan.width) + " " + fileNameFormat);
-  plan.sizeCommma = addComma(size);
+// A sample file while it is written: the open file and the bytes it holds.
+struct SampleFile {
+  platform::FileHandle handle;
+  std::int64_t written = 0;
+};
+
+// The bytes that the platform has put into file, a write that failed
+// partway included. The one place that asks the handle for a count.
+std::int64_t bytesInFile(const platform::FileHandle& file) { return file.written; }
+
+// The console line and the record of a file that could not be created.
+Step createFailed(Reports r, const std::string& path, const std::string& err) {
+  r.progress.createFailed(path);
+  r.log.writeFailure(err);
+  return Step::kFailed;
+}
+
+// Creates (or empties) the file that names names in folder into file, and
+// when another run holds it, waits for that run first. kInterrupted leaves
+// nothing of the file emptied or written.
+Step createSample(Reports r, const platform::Folder& folder, const SampleNames& names,
+                  SampleFile* file) {
+  std::string err;
+  bool busy = false;
+  file->handle = platform::createFile(folder, names.fileName, names.filePath, 0666, &err, &busy);
+  if (!file->handle.valid()) {
+    if (interrupted()) return Step::kInterrupted;
+    return createFailed(r, names.filePath, err);
+  }
+  if (!busy) return Step::kDone;
+  waitStarts(r, names.filePath);
+  if (!platform::awaitFile(&file->handle, &err)) {
+    file->handle = platform::FileHandle();
+    if (interrupted()) return Step::kInterrupted;
+    return createFailed(r, names.filePath, err);
+  }
+  waitEnds(r);
+  return Step::kDone;
+}
+
+// Fills and writes one block of n bytes from buf that brings the file at
+// path to reached bytes, with its progress.
+Step writeBlock(Reports r, const std::string& path, SampleFile* file, std::uint8_t* buf,
+                std::int64_t n, std::int64_t reached, bool lastBlock) {
+  r.progress.blockFilling(reached, lastBlock, n);
+  if (interrupted()) return Step::kInterrupted;
+  fillRandom(buf, static_cast<std::size_t>(n));
+  r.progress.blockWriting(n);
+  if (interrupted()) return Step::kInterrupted;
+  if (n > 0) {
+    std::string err;
+    if (!platform::writeFile(&file->handle, buf, static_cast<std::size_t>(n), &err)) {
+      file->written = bytesInFile(file->handle);
+      if (interrupted()) return Step::kInterrupted;
+      r.progress.writeFailed(path);
+      r.log.writeFailure(err);
+      return Step::kFailed;
+    }
+    file->written += n;
+  }
+  r.progress.blockDone();
+  return Step::kDone;
+}
+
+// Closes the file at path; a failure is reported.
+Step closeSample(Reports r, const std::string& path, SampleFile* file) {
+  std::string err;
+  if (platform::closeFile(&file->handle, &err)) return Step::kDone;
+  r.progress.closeFailed(path);
+  r.log.writeFailure(err);
+  return Step::kFailed;
+}
+
+// Writes the blocks of the created file that names names, with its
+// progress line, and closes it. After kFailed (reported) or kInterrupted
+// the file is left open, holding file->written bytes.
+Step fillSample(Reports r, Blocks& blocks, const SampleNames& names, SampleFile* file) {
+  r.progress.fileStarts(names.fileName);
+  for (std::int64_t j = 1; j <= blocks.cnt; ++j) {
+    const Step step =
+        writeBlock(r, names.filePath, file, blocks.bsPar.get(), sizePar, j * sizePar, false);
+    if (step != Step::kDone) return step;
+  }
+  const Step step =
+      writeBlock(r, names.filePath, file, blocks.bsFrac.get(), blocks.sizeFrac, blocks.size, true);
+  if (step != Step::kDone) return step;
+  return closeSample(r, names.filePath, file);
+}
+
+// The end of a run that an interruption stopped: its open line ended.
+Outcome stopped(Reports r, std::optional<UnfinishedFile> unfinished) {
+  r.progress.stopping();
+  return Outcome{Outcome::Ending::kInterrupted, std::move(unfinished)};
 }
 
 }  // namespace
@@ -223,28 +247,45 @@ std::string sampleFileName(std::int64_t number, std::int64_t num) {
   return name;
 }
 
-bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num) {
-  writeRecord("Start: func brimfold");
-  writeRecord("dir=" + dir + ", size=" + std::to_string(size) + ", num=" + std::to_string(num));
-  if (size < 0) {
-    runConsole().printNow("ファイルサイズには0以上の値を指定してください\n");
-    logFailure("size must be 0 or more: " + std::to_string(size));
-    return false;
+Outcome brimfold(Console& console, RunLog& log, const Settings& settings) {
+  log.write("Start: func brimfold");
+  log.write(settingsRecord(settings));
+  ProgressPrinter progress(console, settings.size);
+  const Reports r{progress, log};
+  if (settings.size < 0) {
+    progress.sizeRefused();
+    log.writeFailure("size must be 0 or more: " + std::to_string(settings.size));
+    return Outcome{Outcome::Ending::kSomeFailed, std::nullopt};
   }
   seedRandom(static_cast<std::uint64_t>(platform::nanosSinceEpoch()));
-  Plan plan;
-  planFiles(&plan, size, num);
-  lockTheFolder(&plan, cleanDir(dir));
-  plan.progress.runStarts();
+  Blocks blocks = planBlocks(log, settings.size);
+  SampleNames names = planNames(log, cleanDir(settings.dir), settings.num);
+  platform::Folder folder;
+  if (!holdFolder(r, names.dir, settings.dirIsWorkingDir, &folder)) return stopped(r, std::nullopt);
+  progress.runStarts();
   bool allWritten = true;
   // Counted unsigned: with num the largest 64-bit value, a signed i would
   // overflow on the step past it.
-  const std::uint64_t count = num > 0 ? static_cast<std::uint64_t>(num) : 0;
+  const std::uint64_t count = settings.num > 0 ? static_cast<std::uint64_t>(settings.num) : 0;
   for (std::uint64_t i = 1; i <= count; ++i) {
     // Between two files nothing is unfinished.
-    if (platform::interruption() != nullptr) stopHere(&plan, nullptr);
-    if (!writeOneFile(&plan, static_cast<std::int64_t>(i))) allWritten = false;
+    if (interrupted()) return stopped(r, std::nullopt);
+    nameFile(&names, static_cast<std::int64_t>(i));
+    log.write(names.record);
+    SampleFile file;  // closed as it goes out of scope after a failure
+    const Step created = createSample(r, folder, names, &file);
+    if (created == Step::kInterrupted) return stopped(r, std::nullopt);
+    if (created == Step::kFailed) {
+      allWritten = false;
+      continue;
+    }
+    const Step filled = fillSample(r, blocks, names, &file);
+    if (filled == Step::kInterrupted) {
+      return stopped(r, UnfinishedFile{names.filePath, file.written, blocks.size});
+    }
+    if (filled == Step::kFailed) allWritten = false;
   }
-  runConsole().flush();
-  return allWritten;
+  progress.runEnds();
+  return Outcome{allWritten ? Outcome::Ending::kAllWritten : Outcome::Ending::kSomeFailed,
+                 std::nullopt};
 }

@@ -5,16 +5,24 @@
 #include <cstdint>
 #include <string>
 
+#include "console.h"
+#include "outcome.h"
+#include "run_log.h"
+#include "settings.h"
+
 // Bytes per whole block; each block is filled and written in one piece.
 inline constexpr std::int64_t sizePar = 10485760;
 
-// Writes num files "sample_<n>" of exactly size pseudo-random bytes into dir,
-// with one progress line per file. Failures are reported on the console and
-// in the run log, and the run goes on with the next file. Returns false when
-// the size was refused or any file could not be created or written in full.
-// An interruption ends the process at the next safe point, after a record
-// of the file it leaves unfinished and how much of it was written.
-bool brimfold(const std::string& dir, std::int64_t size, std::int64_t num);
+// Writes settings.num files "sample_<n>" of exactly settings.size
+// pseudo-random bytes into settings.dir (the folder the run started in when
+// that is the untouched default), with one progress line each on console
+// and records in log. A file that cannot be created, written in full or
+// closed is reported on both, and the run goes on with the next one
+// (kSomeFailed); so is a size below 0, which writes nothing. An
+// interruption stops the run at the next safe point, its progress line
+// ended (kInterrupted, with the file it leaves part-written if any); the
+// interruption's record and the end of the process are the caller's.
+Outcome brimfold(Console& console, RunLog& log, const Settings& settings);
 
 // The block layout of one file: whole blocks and the size of the last,
 // partial one (0 when size is a multiple of sizePar).

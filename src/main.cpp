@@ -1,42 +1,83 @@
 // brimfold: fills a directory with files of pseudo-random bytes.
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_line.h"
+#include "console.h"
 #include "exit_status.h"
 #include "file_generator.h"
 #include "menu.h"
+#include "outcome.h"
 #include "platform.h"
 #include "run_log.h"
 #include "text.h"
 
 namespace {
 
-int run(int argc, char** argv) {
+// Ends a run that an interruption stopped: whatever the console gathered
+// written out, then the record "Errer: interrupted by <SIGINT, Ctrl+C,
+// ...>", with ": <path> holds <n> of <size> bytes" when a file was left
+// part-written; then the process ends as the interruption would have ended
+// it.
+[[noreturn]] void endInterrupted(Console& console, RunLog& log,
+                                 const std::optional<UnfinishedFile>& unfinished) {
+  // From here on nothing is to cut this flow's writes short.
+  platform::acknowledgeInterruption();
+  console.flush();
+  std::string message = "interrupted by ";
+  const char* name = platform::interruption();
+  message += name != nullptr ? name : "a signal";
+  if (unfinished) {
+    message += ": " + unfinished->path + " holds " + std::to_string(unfinished->written) + " of " +
+               std::to_string(unfinished->size) + " bytes";
+  }
+  // Nothing is gathered after the flush above: a record on standard error
+  // is written at once.
+  log.writeFailure(message);
+  platform::endByInterruption();
+}
+
+// The exit status of a run that came to outcome; an interrupted one ends
+// here.
+int statusOf(Console& console, RunLog& log, const Outcome& outcome) {
+  switch (outcome.ending) {
+    case Outcome::Ending::kAllWritten: return kExitOk;
+    case Outcome::Ending::kSomeFailed:
+    case Outcome::Ending::kLeft: return kExitFailed;
+    case Outcome::Ending::kInterrupted: endInterrupted(console, log, outcome.unfinished);
+  }
+  return kExitFailed;
+}
+
+// The run as the command line asks for it: the help, an option error, a
+// batch run or the menu. Returns the exit status; an interruption ends the
+// process here.
+int run(Console& console, RunLog& log, int argc, char** argv) {
   const std::vector<std::string> args = platform::commandLineArgs(argc, argv);
-  initLogger("brimfold_last.log");
+  initLogger(console, log, "brimfold_last.log");
 
   Settings defaults;
   defaults.dir = forwardSlashes(platform::workingDir());
+  defaults.dirIsWorkingDir = true;
 
   const std::string programName = args.empty() ? "brimfold" : args[0];
   const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
   const ParseResult parsed = parseOptions(words, defaults);
   if (parsed.outcome == ParseOutcome::kHelp) {
-    runConsole().printStderr(helpText(programName, defaults));
+    console.printStderr(helpText(programName, defaults));
     return kExitOk;
   }
   if (parsed.outcome == ParseOutcome::kError) {
-    runConsole().printStderr(parsed.error + "\n" + helpText(programName, defaults));
+    console.printStderr(parsed.error + "\n" + helpText(programName, defaults));
     return kExitUsage;
   }
 
-  writeRecord("len(os.Args) = " + std::to_string(args.size()));
-  const Settings& s = parsed.settings;
-  if (args.size() > 1) return brimfold(s.dir, s.size, s.num) ? kExitOk : kExitFailed;
-  return runMenu(s.dir, s.size, s.num);
+  log.write("len(os.Args) = " + std::to_string(args.size()));
+  if (args.size() > 1) return statusOf(console, log, brimfold(console, log, parsed.settings));
+  return statusOf(console, log, runMenu(console, log, parsed.settings));
 }
 
 }  // namespace
@@ -46,17 +87,20 @@ int main(int argc, char** argv) {
   // first sample file (or the log) the console.
   platform::prepareStandardStreams();
   platform::catchInterruptions();
+  Console console;
+  RunLog log(console);
+  console.setFailureSink(log.consoleFailureSink());
   try {
-    const int status = run(argc, argv);
+    const int status = run(console, log, argc, argv);
     // An interruption that came when nothing was left unfinished (after the
     // last file) still ends the run as the parent expects it to.
-    if (platform::interruption() != nullptr) endInterrupted("");
+    if (platform::interruption() != nullptr) endInterrupted(console, log, std::nullopt);
     return status;
   } catch (const std::bad_alloc&) {
     // Whatever held the memory is released by now; the texts are short.
     try {
-      runConsole().printStderr("メモリが不足しています\n");
-      if (!recordsGoToStandardError()) logFailure("out of memory");
+      console.printStderr("メモリが不足しています\n");
+      if (!log.toStandardError()) log.writeFailure("out of memory");
     } catch (const std::bad_alloc&) {
       // Nothing more can be told.
     }

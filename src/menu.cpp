@@ -1,10 +1,8 @@
 #include "menu.h"
 
 #include "digits.h"
-#include "exit_status.h"
 #include "file_generator.h"
 #include "platform.h"
-#include "run_log.h"
 #include "text.h"
 
 namespace {
@@ -22,14 +20,14 @@ int unitExponent(const std::string& unit) {
   return 0;
 }
 
-void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
+void showMenu(Console& console, const Settings& s) {
   // One line of source per line on the screen.
   // clang-format off
-  runConsole().printNow(
+  console.printNow(
       "\n\n----------------------------------------\n"
-      "1) 作成先    : " + dir + "\n"
-      "2) 作成サイズ: " + addComma(size) + "\n"
-      "3) 作成個数  : " + addComma(num) + "\n"
+      "1) 作成先    : " + s.dir + "\n"
+      "2) 作成サイズ: " + addComma(s.size) + "\n"
+      "3) 作成個数  : " + addComma(s.num) + "\n"
       "\n0) ファイル作成\n"
       "q) Quit\n"
       "----------------------------------------\n"
@@ -37,41 +35,52 @@ void showMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
   // clang-format on
 }
 
-// Reads an answer; false when the input ended. An interruption while the
-// menu waits ends the program, with its record.
-bool answer(LineReader* reader, std::string* line) {
-  if (readLine(reader, line)) return true;
-  if (platform::interruption() != nullptr) endInterrupted("");
-  return false;
+// The console, the log and the input of one menu.
+struct Dialogue {
+  Console& console;
+  RunLog& log;
+  LineReader* reader;
+};
+
+// Reads an answer; false when the input ended or an interruption came.
+bool answer(Dialogue d, std::string* line) { return readLine(d.reader, line); }
+
+// Shows the prompt and reads the answer; false when the input ended or an
+// interruption came.
+bool ask(Dialogue d, std::string_view prompt, std::string* line) {
+  d.console.printNow(prompt);
+  return answer(d, line);
 }
 
-// Shows the prompt and reads the answer; false when the input ended.
-bool ask(LineReader* reader, std::string_view prompt, std::string* line) {
-  runConsole().printNow(prompt);
-  return answer(reader, line);
-}
-
-// The size dialogue; false when the input ended.
-bool askSize(LineReader* reader, std::int64_t* size) {
+// The size dialogue; false when the input ended or an interruption came.
+bool askSize(Dialogue d, std::int64_t* size) {
   std::string unit;
-  if (!ask(reader, "容量単位を入力してください [B/KB/MB/GB/TB]:", &unit)) return false;
+  if (!ask(d, "容量単位を入力してください [B/KB/MB/GB/TB]:", &unit)) return false;
   if (unit.empty()) return true;
   const int exp = unitExponent(unit);
   std::string typed;
-  if (!ask(reader, "サイズを入力してください:", &typed)) return false;
+  if (!ask(d, "サイズを入力してください:", &typed)) return false;
   const std::int64_t s = parseMenuNumber(typed);
   std::int64_t coe = 1;
   for (int i = 0; i < exp; ++i) coe *= 1024;
   std::int64_t product;
   const std::string shown = addComma(s) + " x 1024^" + std::to_string(exp);
   if (__builtin_mul_overflow(s, coe, &product)) {
-    runConsole().printNow(shown + " は範囲外です");
-    logFailure("size out of range: " + std::to_string(s) + " x 1024^" + std::to_string(exp));
+    d.console.printNow(shown + " は範囲外です");
+    d.log.writeFailure("size out of range: " + std::to_string(s) + " x 1024^" +
+                       std::to_string(exp));
     return true;
   }
   *size = product;
-  runConsole().printNow(shown + " = " + addComma(*size));
+  d.console.printNow(shown + " = " + addComma(*size));
   return true;
+}
+
+// How the menu ends when an answer could not be read: an interruption, or
+// the end of the input.
+Outcome noAnswer() {
+  if (platform::interruption() != nullptr) return Outcome{Outcome::Ending::kInterrupted, {}};
+  return Outcome{Outcome::Ending::kLeft, {}};
 }
 
 }  // namespace
@@ -93,39 +102,44 @@ std::int64_t parseMenuNumber(std::string_view text) {
   return n >= kMagnitudeMin ? INT64_MAX : static_cast<std::int64_t>(n);
 }
 
-int runMenuFrom(LineReader* reader, std::string dir, std::int64_t size, std::int64_t num) {
-  writeRecord("Start: func runMenu");
+Outcome runMenuFrom(Console& console, RunLog& log, LineReader* reader, Settings settings) {
+  const Dialogue d{console, log, reader};
+  log.write("Start: func runMenu");
   for (;;) {
-    writeRecord("dir=" + dir + ", size=" + std::to_string(size) + ", num=" + std::to_string(num));
-    showMenu(dir, size, num);
+    log.write(settingsRecord(settings));
+    showMenu(console, settings);
     std::string choice;
-    if (!answer(reader, &choice)) return kExitFailed;
-    writeRecord("Menu Answer = " + choice);
+    if (!answer(d, &choice)) return noAnswer();
+    log.write("Menu Answer = " + choice);
     std::string typed;
     if (choice == "1") {
-      if (!ask(reader, "作成先ディレクトリのパスを入力してください:", &typed)) return kExitFailed;
-      if (!typed.empty()) dir = cleanDir(typed);
+      if (!ask(d, "作成先ディレクトリのパスを入力してください:", &typed)) return noAnswer();
+      if (!typed.empty()) {
+        settings.dir = cleanDir(typed);
+        settings.dirIsWorkingDir = false;
+      }
     } else if (choice == "2") {
-      if (!askSize(reader, &size)) return kExitFailed;
+      if (!askSize(d, &settings.size)) return noAnswer();
     } else if (choice == "3") {
-      if (!ask(reader, "作成個数を入力してください:", &typed)) return kExitFailed;
-      if (!typed.empty()) num = parseMenuNumber(typed);
+      if (!ask(d, "作成個数を入力してください:", &typed)) return noAnswer();
+      if (!typed.empty()) settings.num = parseMenuNumber(typed);
     } else if (choice == "0") {
-      brimfold(dir, size, num);
+      Outcome run = brimfold(console, log, settings);
+      if (run.ending == Outcome::Ending::kInterrupted) return run;
     } else if (choice == "q") {
-      return kExitFailed;
+      return Outcome{Outcome::Ending::kLeft, {}};
     } else if (choice == "d") {
-      if (!ask(reader, "Debug:", &typed)) return kExitFailed;
-      runConsole().printNow(typed + "\n");
+      if (!ask(d, "Debug:", &typed)) return noAnswer();
+      console.printNow(typed + "\n");
     } else {
-      runConsole().printNow(choice + "\n対応する数字を入力して下さい\n");
+      console.printNow(choice + "\n対応する数字を入力して下さい\n");
       platform::sleepMillis(100);
     }
   }
 }
 
-int runMenu(const std::string& dir, std::int64_t size, std::int64_t num) {
+Outcome runMenu(Console& console, RunLog& log, const Settings& settings) {
   LineReader reader;
   reader.read = platform::readStdin;
-  return runMenuFrom(&reader, dir, size, num);
+  return runMenuFrom(console, log, &reader, settings);
 }

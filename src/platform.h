@@ -187,14 +187,24 @@ void prepareStandardStreams();
 // on Windows Ctrl+C, Ctrl+Break, closing the console, logoff, shutdown) no
 // longer ends the process at once. It is noted (interruption() names it),
 // and a system call waiting for a file, a lock or the input is cut short,
-// so that the program stops at its next safe point, says what it leaves
-// unfinished and then calls endByInterruption. A signal that was ignored
+// so that the program stops at its next safe point, acknowledges it (see
+// acknowledgeInterruption), says what it leaves unfinished and then calls
+// endByInterruption. A signal that was ignored
 // when the program started stays ignored (nohup).
 void catchInterruptions();
 
 // The name of the interruption that came ("SIGINT", "Ctrl+C", ...), or
 // nullptr while none has.
 const char* interruption();
+
+// Says that the program has begun to end because of the interruption: from
+// now on nothing is cut short any more, so that what it writes on its way
+// out (the console, the record of the unfinished file) goes out. Until
+// then, on Windows, the handler keeps cutting short whatever the main
+// thread waits in, which may have begun just after the interruption came;
+// elsewhere a signal cuts short only what it finds waiting, and this does
+// nothing.
+void acknowledgeInterruption();
 
 // Ends the process as the interruption would have ended it: on POSIX the
 // signal's default action, raised again, so that the parent sees the usual

@@ -446,6 +446,8 @@ const char* interruption() {
   }
 }
 
+void acknowledgeInterruption() {}
+
 void endByInterruption() {
   const int signal = caughtSignal != 0 ? static_cast<int>(caughtSignal) : SIGTERM;
   ::signal(signal, SIG_DFL);

@@ -146,7 +146,7 @@ std::intptr_t toNative(HANDLE h) { return reinterpret_cast<std::intptr_t>(h); }
 // starts for it; the main flow reads these.
 std::atomic<int> caughtCount{0};
 std::atomic<DWORD> caughtEvent{0};
-// Set when the main flow has seen the interruption, and so will stop:
+// Set when the main flow acknowledges the interruption, and so stops:
 // until then the handler keeps cutting short whatever I/O the main thread
 // waits in (a pipe, the console), which may have begun just after it was
 // told to stop.
@@ -529,7 +529,6 @@ void catchInterruptions() {
 
 const char* interruption() {
   if (caughtCount == 0) return nullptr;
-  seen = true;
   switch (caughtEvent) {
     case CTRL_C_EVENT: return "Ctrl+C";
     case CTRL_BREAK_EVENT: return "Ctrl+Break";
@@ -539,6 +538,8 @@ const char* interruption() {
     default: return "a console event";
   }
 }
+
+void acknowledgeInterruption() { seen = true; }
 
 void endByInterruption() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 

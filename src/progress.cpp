@@ -2,6 +2,21 @@
 
 #include "text.h"
 
+namespace {
+
+// Work on at least this many bytes takes long enough to fill or write that
+// the progress line should show what is going on meanwhile.
+constexpr std::int64_t kSlowBlockBytes = 1 << 20;
+
+}  // namespace
+
+ProgressPrinter::ProgressPrinter(Console& console, std::int64_t size)
+    : console_(console), sizeCommma_(addComma(size)) {}
+
+void ProgressPrinter::sizeRefused() {
+  console_.printNow("ファイルサイズには0以上の値を指定してください\n");
+}
+
 void ProgressPrinter::runStarts() {
   console_.print(
       "Note: 末尾が'*'の時はランダムデータを作成しています。"
@@ -11,14 +26,14 @@ void ProgressPrinter::runStarts() {
 void ProgressPrinter::show(const char* tail, std::int64_t bytes) {
   line_.clear();
   line_ += '\r';
-  line_.append(*fileName_).append(": ").append(shown_);
-  line_.append(" / ").append(*total_).append(tail);
-  console_.printBeforeWork(line_, bytes);
+  line_.append(fileName_).append(": ").append(shown_);
+  line_.append(" / ").append(sizeCommma_).append(tail);
+  console_.print(line_);
+  if (bytes >= kSlowBlockBytes) console_.flush();
 }
 
-void ProgressPrinter::fileStarts(const std::string& fileName, const std::string& total) {
-  fileName_ = &fileName;
-  total_ = &total;
+void ProgressPrinter::fileStarts(std::string_view fileName) {
+  fileName_.assign(fileName);
   shown_.assign(1, '0');  // not = "0", which GCC 12 at -O3 warns of wrongly (-Wrestrict)
   lastBlock_ = false;
   lineOpen_ = true;
@@ -27,7 +42,11 @@ void ProgressPrinter::fileStarts(const std::string& fileName, const std::string&
 
 void ProgressPrinter::blockFilling(std::int64_t reached, bool lastBlock, std::int64_t bytes) {
   // The last block shows the file's size, which is grouped already.
-  shown_ = lastBlock ? *total_ : addComma(reached);
+  if (lastBlock) {
+    shown_.assign(sizeCommma_);
+  } else {
+    shown_ = addComma(reached);
+  }
   lastBlock_ = lastBlock;
   show(" *", bytes);
 }
@@ -60,3 +79,5 @@ void ProgressPrinter::stopping() {
   if (lineOpen_) console_.print("\n");
   lineOpen_ = false;
 }
+
+void ProgressPrinter::runEnds() { console_.flush(); }

@@ -1,30 +1,36 @@
 // The generator's console: the Note line, one progress line per file, and
 // the lines that tell of a file that failed or of another run to wait for
-// (after ninja's Status). The generator says what happens; this says it.
+// (after ninja's Status). The generator says what happens; this says it,
+// and decides when the console writes it out.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console.h"
 
 class ProgressPrinter {
  public:
-  explicit ProgressPrinter(Console& console) : console_(console) {}
+  // Tells on console of a run of files of size bytes each.
+  ProgressPrinter(Console& console, std::int64_t size);
+
+  // A size below 0, which the run refuses: said at once.
+  void sizeRefused();
 
   // The Note line that says what the marks at the end of a line mean.
   void runStarts();
 
-  // A file's line begins: "\r<name>: 0 / <total> *". total is the file's
-  // size, grouped (the generator's sizeCommma); both are kept by reference
-  // until the file is done or failed.
-  void fileStarts(const std::string& fileName, const std::string& total);
+  // A file's line begins: "\r<name>: 0 / <size, grouped> *".
+  void fileStarts(std::string_view fileName);
 
   // A block is being filled: after it the file will hold reached bytes
-  // (size, for the file's last block), and the block holds bytes; a block
-  // large enough to take a while shows on the console before it starts.
+  // (the size, for the file's last block), and the block holds bytes; a
+  // block large enough to take a while shows on the console before it
+  // starts.
   void blockFilling(std::int64_t reached, bool lastBlock, std::int64_t bytes);
-  // The block just filled is being written.
+  // The block just filled, of bytes bytes, is being written; shown before
+  // the write starts when it is large enough to take a while.
   void blockWriting(std::int64_t bytes);
   // The block is written; the file's last one ends its line.
   void blockDone();
@@ -36,11 +42,15 @@ class ProgressPrinter {
   void closeFailed(const std::string& path);
 
   // Another run holds the lock of what (a folder, or a file of a folder
-  // locked file by file); this run waits for it.
+  // locked file by file); this run waits for it. Said at once.
   void waiting(const std::string& what);
 
   // The run stops here (an interruption): a line that is open is ended.
+  // What the console gathered is left for whoever ends the run to write out.
   void stopping();
+
+  // The run is over: everything gathered is written out.
+  void runEnds();
 
  private:
   // One print of the line before work on bytes bytes; the mark tells what
@@ -49,11 +59,11 @@ class ProgressPrinter {
   void show(const char* tail, std::int64_t bytes = 0);
 
   Console& console_;
-  const std::string* fileName_ = nullptr;
-  const std::string* total_ = nullptr;
-  std::string shown_;  // the count of the block under way, grouped
-  std::string line_;   // one print, reused: with many small files, building
-                       // it anew each time shows
+  std::string sizeCommma_;  // the file size, grouped
+  std::string fileName_;    // of the file under way
+  std::string shown_;       // the count of the block under way, grouped
+  std::string line_;        // one print, reused: with many small files,
+                            // building it anew each time shows
   bool lastBlock_ = false;
   bool lineOpen_ = false;
 };

@@ -8,23 +8,6 @@
 
 namespace {
 
-// The run's log and console, one of each per process: the log writes to its
-// file, or to the console's standard error; the console reports a stream it
-// cannot write to the log, its sink from when it is made.
-struct Run {
-  platform::FileHandle logFile;  // invalid until initLogger opens it
-  // A record's text, kept from record to record so that a record is no
-  // allocation; lent out while a record is written, as a record made
-  // meanwhile (a console failure) must not take it over.
-  std::string kept;
-  Console console{[](std::string_view failure) { logFailure(failure); }};
-};
-
-Run& theRun() {
-  static Run run;
-  return run;
-}
-
 std::string_view shortFileName(std::string_view path) {
   std::size_t start = path.size();
   while (start > 0 && path[start - 1] != '/' && path[start - 1] != '\\') --start;
@@ -84,59 +67,44 @@ void composeRecord(std::string* out, std::string_view message, SourceLocation wh
 
 }  // namespace
 
-Console& runConsole() { return theRun().console; }
-
-void writeRecord(std::string_view message, SourceLocation where) {
-  Run& run = theRun();
-  // Console text printed before the record goes first when both share
-  // standard error's file (2>&1); and a failure that the flush reports is a
-  // record of its own, made before this one is put together.
-  if (!run.logFile.valid()) run.console.flush();
-  std::string record = std::move(run.kept);
-  composeRecord(&record, message, where);
-  if (!run.logFile.valid()) {
-    run.console.printStderr(record);
-  } else {
-    std::string err;
-    if (!platform::writeFile(&run.logFile, record.data(), record.size(), &err)) {
-      // The log cannot grow (a full disk, a size limit, a failed device):
-      // the records go where they can still be read, starting with why.
-      std::string ignored;
-      platform::closeFile(&run.logFile, &ignored);
-      std::string why;
-      composeRecord(&why, "Errer: " + err, where);
-      run.console.printStderr(why);
-      run.console.printStderr(record);
-    }
+void RunLog::write(std::string_view message, SourceLocation where) {
+  if (!file_.valid()) {
+    // Console text printed before the record goes first when both share
+    // standard error's file (2>&1); and a failure that the flush reports is a
+    // record of its own, made before this one is put together.
+    console_.flush();
+    composeRecord(&record_, message, where);
+    console_.printStderr(record_);
+    return;
   }
-  run.kept = std::move(record);
+  composeRecord(&record_, message, where);
+  std::string err;
+  if (platform::writeFile(&file_, record_.data(), record_.size(), &err)) return;
+  // The log cannot grow (a full disk, a size limit, a failed device): the
+  // records go where they can still be read, starting with why.
+  const std::string lost = record_;
+  std::string ignored;
+  platform::closeFile(&file_, &ignored);
+  writeFailure(err, where);
+  console_.printStderr(lost);
 }
 
-void logFailure(std::string_view failure, SourceLocation where) {
+void RunLog::writeFailure(std::string_view failure, SourceLocation where) {
   std::string message = "Errer: ";
   message += failure;
-  writeRecord(message, where);
+  write(message, where);
 }
 
-void endInterrupted(std::string_view unfinished, SourceLocation where) {
-  Console& console = runConsole();
-  console.flush();
-  std::string message = "interrupted by ";
-  const char* name = platform::interruption();
-  message += name != nullptr ? name : "a signal";
-  if (!unfinished.empty()) message.append(": ").append(unfinished);
-  // Nothing is gathered after the flush above: a record on standard error
-  // is written at once.
-  logFailure(message, where);
-  platform::endByInterruption();
+Console::FailureSink RunLog::consoleFailureSink() {
+  return [this](std::string_view failure) { writeFailure(failure); };
 }
 
-bool recordsGoToStandardError() { return !theRun().logFile.valid(); }
+void RunLog::useFile(platform::FileHandle file) { file_ = std::move(file); }
 
-void initLogger(const std::string& logName) {
+void initLogger(Console& console, RunLog& log, const std::string& logName) {
   std::string err;
   const std::string homeDir = platform::homeDir(&err);
-  if (!err.empty()) logFailure(err);
+  if (!err.empty()) log.writeFailure(err);
 
   // A status query that fails for another reason than absence (access denied)
   // leaves the directory alone; creating the file below reports the trouble.
@@ -150,14 +118,14 @@ void initLogger(const std::string& logName) {
   err.clear();
   platform::FileHandle file = platform::openLogFile(logPath, &err);
   if (file.valid()) {
-    theRun().logFile = std::move(file);
+    log.useFile(std::move(file));
     // The record first, so that the log begins with it even when the line
     // cannot be printed (and that failure is a record of its own).
-    writeRecord("LogPath: " + logPath);
-    runConsole().printNow("LogPath: " + logPath + "\n");
+    log.write("LogPath: " + logPath);
+    console.printNow("LogPath: " + logPath + "\n");
   } else {
-    logFailure(err);
-    logFailure("ログファイル" + logPath + "の作成に失敗しました。ログを画面出力します。");
+    log.writeFailure(err);
+    log.writeFailure("ログファイル" + logPath + "の作成に失敗しました。ログを画面出力します。");
   }
-  writeRecord("End: func initLogger");
+  log.write("End: func initLogger");
 }

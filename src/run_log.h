@@ -1,6 +1,5 @@
-// The run log: a process-wide destination for time-stamped records,
-// standard error until initLogger opens the log file in the home directory;
-// and the run's console, which reports its failures to it.
+// The run log: time-stamped records, one a line, in the log file in the
+// home directory or on standard error.
 #pragma once
 
 #include <source_location>
@@ -8,6 +7,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "platform.h"
 
 // clang++ before 15 (Debian 12's clang, used for fuzzing and clang-tidy) lacks
 // the builtin behind libstdc++'s std::source_location; there the file and
@@ -28,40 +28,53 @@ struct SourceLocation {
 };
 #endif
 
-// The run's console, made with the run log as the sink of its failures: a
-// stream that cannot be written leaves a record. The log writes its records
-// to its standard error until initLogger opens the file, and when the file
-// cannot be written.
-Console& runConsole();
+// The run log: where the records of one run go. Records go to the
+// console's standard error until a log file is given (initLogger), and again
+// from the moment that file cannot be written. One per run, made by main;
+// the console it writes to outlives it.
+class RunLog {
+ public:
+  explicit RunLog(Console& console) : console_(console) {}
+  RunLog(const RunLog&) = delete;
+  RunLog& operator=(const RunLog&) = delete;
 
-// Opens (and empties) <home>/.logs/<logName> and makes it the destination,
+  // Writes one record: header "YYYY/MM/DD HH:MM:SS.uuuuuu file:line: ", the
+  // message, and a line end unless the message ends with one. The location
+  // is the caller's statement. Control characters in the message (a path or
+  // an answer may hold any) are written escaped (see appendEscaped), so
+  // that a record is always one line. When a record cannot be written to the
+  // log file, records go to standard error from then on: first one that says
+  // why ("Errer: write <log path>: <system message>"), then the record
+  // itself. A record on standard error that cannot be written is dropped.
+  void write(std::string_view message, SourceLocation where = SourceLocation::current());
+
+  // Writes the record of a failure: "Errer: " (the program's own spelling)
+  // followed by failure, for instance "open <path>: <system message>".
+  void writeFailure(std::string_view failure, SourceLocation where = SourceLocation::current());
+
+  // The sink for the console's failures: each becomes a failure record.
+  Console::FailureSink consoleFailureSink();
+
+  // Records go to file from now on; used once, by initLogger.
+  void useFile(platform::FileHandle file);
+
+  // True while records go to standard error (before initLogger, or when the
+  // log file could not be created or written).
+  bool toStandardError() const { return !file_.valid(); }
+
+ private:
+  Console& console_;
+  platform::FileHandle file_;  // invalid while records go to standard error
+  // A record's text, kept from record to record so that a record is no
+  // allocation. A record made while one is printed (a failure the print
+  // reports) reuses it too: nothing reads it after the print is done.
+  std::string record_;
+};
+
+// Opens (and empties) <home>/.logs/<logName> and makes it log's file,
 // printing "LogPath: <path>" on standard output. Every failure is reported by
-// a record and leaves the destination on standard error.
-void initLogger(const std::string& logName);
-
-// Writes one record: header "YYYY/MM/DD HH:MM:SS.uuuuuu file:line: ", the
-// message, and a line end unless the message ends with one. The location is
-// the caller's statement. Control characters in the message (a path or an
-// answer may hold any) are written escaped (see escapeControls), so that a
-// record is always one line. When a record cannot be written to the log
-// file, records go to standard error from then on: first one that says why
-// ("Errer: write <log path>: <system message>"), then the record itself.
-void writeRecord(std::string_view message, SourceLocation where = SourceLocation::current());
-
-// Writes the record of a failure: "Errer: " (the program's own spelling)
-// followed by failure, for instance "open <path>: <system message>".
-void logFailure(std::string_view failure, SourceLocation where = SourceLocation::current());
-
-// The end of a run that was interrupted: writes out what the console
-// gathered, then the record "Errer: interrupted by <SIGINT, Ctrl+C, ...>",
-// followed by ": " and unfinished when that is not empty, and ends the
-// process as the interruption would have.
-[[noreturn]] void endInterrupted(std::string_view unfinished,
-                                 SourceLocation where = SourceLocation::current());
-
-// True while records go to standard error (before initLogger, or when the
-// log file could not be created).
-bool recordsGoToStandardError();
+// a record and leaves the records on standard error.
+void initLogger(Console& console, RunLog& log, const std::string& logName);
 
 // The record header for a given moment and source location; exposed for tests.
 std::string recordHeader(int year, int month, int day, int hour, int minute, int second,

@@ -107,6 +107,26 @@ TEST(ParseOptions, Words) {
   }
 }
 
+// The working directory stays the default until a folder is given, even
+// one named as the default shows it.
+TEST(ParseOptions, AGivenFolderIsNoLongerTheWorkingDirectory) {
+  struct Case {
+    const char* words;
+    bool workingDir;
+  };
+  const Case kCases[] = {
+      {"", true}, {"-n 3 -s 0", true}, {"-d /work", false}, {"-d=", false}, {"--d /x", false},
+  };
+  Settings defaults = testDefaults();
+  defaults.dirIsWorkingDir = true;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.words);
+    const ParseResult r = parseOptions(splitWords(c.words), defaults);
+    ASSERT_EQ(r.outcome, ParseOutcome::kRun);
+    EXPECT_EQ(r.settings.dirIsWorkingDir, c.workingDir);
+  }
+}
+
 TEST(ParseOptions, InvalidValueIsQuoted) {
   const ParseResult r = parseOptions({"-n", "1\t\"\xff\xe3\x80\x80"}, testDefaults());
   EXPECT_EQ(r.error, "invalid value \"1\\t\\\"\\xff\\u3000\" for flag -n: parse error");

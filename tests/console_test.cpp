@@ -8,29 +8,21 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "file_generator.h"
-#include "program_output.h"
 #include "run_log.h"
 
 namespace {
 
-using testutil::kNote;
-
 constexpr std::int64_t kMs = 1'000'000;
 
-// One thing done to the console: print, print before work on `bytes`
-// bytes, move the clock on by `bytes` nanoseconds, write to standard error
-// or flush.
+// One thing done to the console: print, move the clock on by `nanos`
+// nanoseconds, write to standard error or flush.
 struct Step {
-  enum Kind { kPrint, kBeforeWork, kWait, kStderr, kFlush } kind;
+  enum Kind { kPrint, kWait, kStderr, kFlush } kind;
   std::string text;
-  std::int64_t bytes = 0;
+  std::int64_t nanos = 0;
 };
 
 Step printed(std::string text) { return {Step::kPrint, std::move(text)}; }
-Step beforeWork(std::string text, std::int64_t bytes) {
-  return {Step::kBeforeWork, std::move(text), bytes};
-}
 Step waitMs(std::int64_t ms) { return {Step::kWait, "", ms * kMs}; }
 Step onStderr(std::string text) { return {Step::kStderr, std::move(text)}; }
 Step flushed() { return {Step::kFlush, ""}; }
@@ -39,8 +31,7 @@ void run(Console& console, const std::vector<Step>& steps) {
   for (const Step& step : steps) {
     switch (step.kind) {
       case Step::kPrint: console.print(step.text); break;
-      case Step::kBeforeWork: console.printBeforeWork(step.text, step.bytes); break;
-      case Step::kWait: fakeplatform::state().monotonic += step.bytes; break;
+      case Step::kWait: fakeplatform::state().monotonic += step.nanos; break;
       case Step::kStderr: console.printStderr(step.text); break;
       case Step::kFlush: console.flush(); break;
     }
@@ -73,11 +64,6 @@ TEST(Console, FlushPolicy) {
        false,
        {printed(almost), printed("\n"), printed("\n"), printed("y\n")},
        {"out:" + almost + "\n\n"}},
-      {"the announcement of a slow block goes out before the work",
-       false,
-       {printed("a"), beforeWork(" *", 1 << 20), beforeWork(" /", (1 << 20) - 1),
-        beforeWork(" /", 1 << 20)},
-       {"out:a *", "out: / /"}},
       {"text for standard error comes after what was printed before it",
        false,
        {printed("a\n"), printed("b"), onStderr("record\n"), onStderr("more\n"), printed("c\n")},
@@ -97,35 +83,14 @@ TEST(Console, FlushPolicy) {
   }
 }
 
-// The generator's own use of the policy, over a file of one slow block:
-// each mark is on the console while the block is filled and written; the
-// line's end goes out at the end of the run.
-TEST(Console, GeneratorShowsSlowBlocksWhileTheyRun) {
-  fakeplatform::reset();
-  runConsole().restart();
-  ASSERT_TRUE(brimfold("d", 1 << 20, 1));
-  const std::string head = "\rsample_1: 1,048,576 / 1,048,576";
-  // The records (on standard error here) flush the console too; leave them out.
-  std::vector<std::string> calls;
-  for (const std::string& call : fakeplatform::state().calls) {
-    if (call.rfind("err:", 0) != 0) calls.push_back(call);
-  }
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "out:" + kNote,
-                       "out:\rsample_1: 0 / 1,048,576 *" + head + " *",
-                       "out:" + head + " /",
-                       "file:1048576",
-                       "out:" + head + "  \n",
-                   }));
-}
-
 // A stream that cannot be written is reported at its first failed write
 // only; the writes go on being tried, and the other stream has its own
 // report.
 TEST(Console, EachStreamThatFailsIsReportedOnce) {
   fakeplatform::reset();
   std::vector<std::string> reports;
-  Console console([&reports](std::string_view failure) { reports.emplace_back(failure); });
+  Console console;
+  console.setFailureSink([&reports](std::string_view failure) { reports.emplace_back(failure); });
   fakeplatform::state().failStdout = true;
   console.printNow("a\n");
   console.printNow("b\n");
@@ -139,12 +104,6 @@ TEST(Console, EachStreamThatFailsIsReportedOnce) {
   EXPECT_EQ(reports, (std::vector<std::string>{"write standard output: no space left on device",
                                                "write standard error: no space left on device"}));
   EXPECT_EQ(fakeplatform::state().calls, std::vector<std::string>{"out:c\n"});
-
-  // A console started anew reports again.
-  reports.clear();
-  console.restart();
-  console.printNow("g\n");
-  EXPECT_EQ(reports, (std::vector<std::string>{"write standard output: no space left on device"}));
 }
 
 // With the records on standard error (the in-memory platform has no log
@@ -153,13 +112,14 @@ TEST(Console, EachStreamThatFailsIsReportedOnce) {
 // for ever.
 TEST(Console, FailuresReachTheRecordsOnStandardError) {
   fakeplatform::reset();
-  Console& console = runConsole();  // made with the log as its sink
-  console.restart();
-  ASSERT_TRUE(recordsGoToStandardError());
+  Console console;
+  RunLog log(console);
+  console.setFailureSink(log.consoleFailureSink());
+  ASSERT_TRUE(log.toStandardError());
   fakeplatform::State& s = fakeplatform::state();
   s.failStdout = true;
   console.print("progress");
-  writeRecord("first");
+  log.write("first");
   EXPECT_NE(s.err.find("Errer: write standard output: no space left on device\n"),
             std::string::npos);
   EXPECT_NE(s.err.find(": first\n"), std::string::npos);
@@ -167,9 +127,9 @@ TEST(Console, FailuresReachTheRecordsOnStandardError) {
 
   s.err.clear();
   s.failStderr = true;
-  writeRecord("lost");
+  log.write("lost");
   s.failStderr = false;
-  writeRecord("second");
+  log.write("second");
   EXPECT_EQ(s.err.find("Errer: "), std::string::npos);
   EXPECT_NE(s.err.find(": second\n"), std::string::npos);
 }

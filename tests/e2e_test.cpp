@@ -1744,4 +1744,51 @@ TEST_P(E2E, EveryRecordIsOneLine) {
             }));
 }
 
+// ---------------------------------- a working folder with "\" in its name
+
+// Run without -d, the files go into the folder the run started in, though
+// a backslash in its name shows as "/" in the menu and the records (and in
+// the help, tested above); the folder that the shown text names is left
+// alone. A folder given with -d keeps its documented conversion of "\" to
+// "/".
+TEST_P(E2E, AWorkingFolderWithABackslashInItsName) {
+  const path parent = tmp.path / "x";
+  const path started = parent / "a\\b";
+  const path lookalike = parent / "a" / "b";
+  const std::string shownDir = parent.string() + "/a/b";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    path into;
+    path untouched;
+  };
+  const Case kCases[] = {
+      {"batch", {"-n", "2", "-s", "10"}, "", 0, started, lookalike},
+      {"menu", {}, "3\n2\n2\nB\n10\n0\nq\n", 1, started, lookalike},
+      {"-d", {"-d", started.string(), "-n", "2", "-s", "10"}, "", 0, lookalike, started},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testutil::fs::remove_all(parent);
+    testutil::fs::create_directories(started);
+    testutil::fs::create_directories(lookalike);
+    RunOptions opt = options(c.args, c.input);
+    opt.cwd = started.string();
+    const RunResult r = testutil::runProgram(opt);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(listDir(c.into), (std::vector<std::string>{"sample_1", "sample_2"}));
+    EXPECT_EQ(testutil::fs::file_size(c.into / "sample_2"), 10u);
+    EXPECT_EQ(listDir(c.untouched), std::vector<std::string>{});
+    EXPECT_EQ(listDir(parent), (std::vector<std::string>{"a", "a\\b"}));
+    EXPECT_EQ(startingWith(messages(), {"FilePath: "}),
+              (std::vector<std::string>{"FilePath: " + shownDir + "/sample_1",
+                                        "FilePath: " + shownDir + "/sample_2"}));
+    if (c.args.empty()) {
+      EXPECT_NE(r.out.find(menuText(shownDir, "10,485,760", "10")), std::string::npos) << r.out;
+    }
+  }
+}
+
 }  // namespace

@@ -17,6 +17,27 @@ namespace platform {
 
 using fakeplatform::state;
 
+namespace {
+
+// Ends an input that asks for more than a fuzz run takes as an
+// interruption would: the generator and the menu return at once.
+void stopOverBudget() {
+  state().overBudget = true;
+  state().interruption = "over budget";
+}
+
+// Takes n bytes of data into file, as written.
+void writeBytes(FileHandle* file, const void* data, std::size_t n) {
+  // Reading every byte lets AddressSanitizer check the whole range passed in.
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) state().byteSum += bytes[i];
+  state().bytesWritten += static_cast<std::int64_t>(n);
+  file->written += static_cast<std::int64_t>(n);
+  state().calls.push_back("file:" + std::to_string(n));
+}
+
+}  // namespace
+
 std::vector<std::string> commandLineArgs(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
@@ -34,7 +55,11 @@ bool makeDir(const std::string&, int) { return false; }
 
 FileHandle createFile(const Folder&, const std::string&, const std::string& path, int,
                       std::string* err, bool*) {
-  if (state().filesCreated >= fakeplatform::kFileBudget) throw fakeplatform::OverBudget{};
+  if (state().filesCreated >= fakeplatform::kFileBudget) {
+    stopOverBudget();
+    *err = fileFailure("open", path, "interrupted system call");
+    return FileHandle();
+  }
   if (state().failCreate) {
     *err = fileFailure("open", path, "permission denied");
     return FileHandle();
@@ -55,11 +80,16 @@ bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* e
     return false;
   }
   if (n > static_cast<std::size_t>(fakeplatform::kByteBudget - state().bytesWritten)) {
-    throw fakeplatform::OverBudget{};
+    stopOverBudget();
+    *err = fileFailure("write", file->path, "interrupted system call");
+    return false;
   }
   const int number = ++state().fileWrites;
   if (number == state().interruptAtWrite) {
+    // Cut short partway, as a signal cuts a write to a slow reader: half of
+    // the bytes are in.
     state().interruption = "SIGINT";
+    writeBytes(file, data, n / 2);
     *err = fileFailure("write", file->path, "interrupted system call");
     return false;
   }
@@ -67,20 +97,16 @@ bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* e
     *err = fileFailure("write", file->path, "no space left on device");
     return false;
   }
-  // Reading every byte lets AddressSanitizer check the whole range passed in.
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < n; ++i) state().byteSum += bytes[i];
-  state().bytesWritten += static_cast<std::int64_t>(n);
-  file->written += static_cast<std::int64_t>(n);
-  state().calls.push_back("file:" + std::to_string(n));
+  writeBytes(file, data, n);
   if (number == state().interruptAfterWrite) state().interruption = "SIGINT";
   return true;
 }
 
 FolderLock lockFolder(const std::string& dir, Folder* folder, std::string* err) {
   folder->dir = dir;
+  state().lockedDir = dir;
   if (!state().noLocks) return FolderLock::kTaken;
-  *err = fileFailure("lock", dir, "operation not supported");
+  *err = fileFailure("lock", dir.empty() ? "." : dir, "operation not supported");
   return FolderLock::kNoLocks;
 }
 
@@ -92,7 +118,10 @@ void catchInterruptions() {}
 
 const char* interruption() { return state().interruption; }
 
-void endByInterruption() { throw fakeplatform::Ended{}; }
+void acknowledgeInterruption() {}
+
+// Only main ends the process, and no program with main links this platform.
+void endByInterruption() { std::abort(); }
 
 bool closeFile(FileHandle* file, std::string* err) {
   if (!file->valid()) return true;

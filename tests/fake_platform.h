@@ -23,12 +23,14 @@ struct State {
   bool failStderr = false;        // writes to standard error fail
   std::int64_t monotonic = 1000;  // what monotonicNanos says; tests move it on
   // An interruption ("SIGINT") that comes during the file write of this
-  // number (1 for the first): cutting it short, before any byte is written,
-  // or after it is done.
+  // number (1 for the first): cutting it short when half of its bytes are
+  // written, or after it is done.
   int interruptAtWrite = 0;
   int interruptAfterWrite = 0;
   const char* interruption = nullptr;  // what interruption() says
+  bool overBudget = false;             // the input asked for too much (below)
   bool noLocks = false;                // the folder's file system has no locks
+  std::string lockedDir;               // the folder lockFolder was last asked to open
   std::vector<std::string> calls;      // "out:TEXT", "err:TEXT", "file:N": each console write
                                        // and file write, in order
   int filesCreated = 0;
@@ -41,14 +43,10 @@ struct State {
 State& state();
 void reset();
 
-// Thrown by createFile and writeFile once an input asks for more files or
-// bytes than one fuzz run should take (a count of millions typed into the
-// menu would otherwise run for hours). The target discards such an input.
-struct OverBudget {};
-
-// Thrown by endByInterruption, where the real program would end.
-struct Ended {};
-
+// An input that asks for more files or bytes than one fuzz run should take
+// (a count of millions typed into the menu would otherwise run for hours)
+// is stopped as by an interruption named "over budget", and overBudget
+// set: the target discards such an input.
 inline constexpr int kFileBudget = 64;
 inline constexpr std::int64_t kByteBudget = std::int64_t{1} << 20;
 

@@ -1,14 +1,18 @@
 // The generator's failure paths through the in-memory platform (the one the
 // fuzz targets use): a create, write or close that fails is reported on the
-// console and in a record, and the run goes on with the next file.
+// console and in a record, and the run goes on with the next file; an
+// interruption stops it with an outcome that names the unfinished file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
+#include "console.h"
 #include "fake_platform.h"
 #include "file_generator.h"
 #include "program_output.h"
+#include "run_log.h"
 
 namespace {
 
@@ -22,6 +26,18 @@ using testutil::startingWith;
 // Only the failures, by content.
 std::vector<std::string> errorRecords(const std::string& records) {
   return startingWith(messagesOf(parseRecords(records)), {"Errer: "});
+}
+
+// A run of the generator with a console and a log of its own, its records
+// on the in-memory standard error. After an interruption the console's
+// gathered text is written out, as main does before the record.
+Outcome generate(const Settings& settings) {
+  Console console;
+  RunLog log(console);
+  console.setFailureSink(log.consoleFailureSink());
+  Outcome outcome = brimfold(console, log, settings);
+  if (outcome.ending == Outcome::Ending::kInterrupted) console.flush();
+  return outcome;
 }
 
 // A fresh in-memory platform whose creates, writes or closes fail.
@@ -106,8 +122,10 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     fakeplatform::State& s = failingPlatform(c.failCreate, c.failWrite, c.failClose);
-    const bool allWritten = brimfold("d", c.size, 2);
-    EXPECT_EQ(allWritten, c.errors.empty());
+    const Outcome outcome = generate(Settings{"d", c.size, 2});
+    EXPECT_EQ(outcome.ending,
+              c.errors.empty() ? Outcome::Ending::kAllWritten : Outcome::Ending::kSomeFailed);
+    EXPECT_FALSE(outcome.unfinished);
     EXPECT_EQ(s.out, kNote + c.out);
     EXPECT_EQ(errorRecords(s.err), c.errors);
     EXPECT_EQ(s.bytesWritten, c.bytesWritten);
@@ -132,7 +150,7 @@ TEST(GeneratorFailures, EachRecordNamesTheCallThatFailed) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     fakeplatform::State& s = failingPlatform(c.failCreate, c.failWrite, c.failClose);
-    EXPECT_FALSE(brimfold("d", 100, 1));
+    EXPECT_EQ(generate(Settings{"d", 100, 1}).ending, Outcome::Ending::kSomeFailed);
     const std::vector<testutil::Record> records = parseRecords(s.err);
     const auto failure = std::find_if(records.begin(), records.end(), [](const auto& r) {
       return r.message.starts_with("Errer: ");
@@ -145,22 +163,23 @@ TEST(GeneratorFailures, EachRecordNamesTheCallThatFailed) {
 }
 
 // An interruption stops the run at the next safe point: the progress line
-// ended, a record of the file left unfinished (none between two files),
-// then the end of the process, which the fake platform throws.
-TEST(GeneratorInterruption, StopsAtTheNextSafePointWithARecord) {
+// ended, and an outcome that names the file left unfinished and the bytes
+// it holds (none between two files). The record and the end of the process
+// are left to the caller.
+TEST(GeneratorInterruption, StopsAtTheNextSafePoint) {
   struct Case {
     const char* name;
     int interruptAtWrite, interruptAfterWrite;
     std::string out;  // after the "Note: " line
-    std::string record;
+    std::optional<UnfinishedFile> unfinished;
     int filesCreated;
   };
   const Case kCases[] = {
-      {"a write cut short", 2, 0,
+      {"a write cut short halfway", 2, 0,
        progress("sample_1", "100") + "\rsample_2: 0 / 100 *\rsample_2: 100 / 100 *" +
            "\rsample_2: 100 / 100 /\n",
-       "Errer: interrupted by SIGINT: d/sample_2 holds 0 of 100 bytes", 2},
-      {"between two files", 0, 1, progress("sample_1", "100"), "Errer: interrupted by SIGINT", 1},
+       UnfinishedFile{"d/sample_2", 50, 100}, 2},
+      {"between two files", 0, 1, progress("sample_1", "100"), std::nullopt, 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -168,23 +187,48 @@ TEST(GeneratorInterruption, StopsAtTheNextSafePointWithARecord) {
     fakeplatform::State& s = fakeplatform::state();
     s.interruptAtWrite = c.interruptAtWrite;
     s.interruptAfterWrite = c.interruptAfterWrite;
-    EXPECT_THROW(brimfold("d", 100, 3), fakeplatform::Ended);
+    const Outcome outcome = generate(Settings{"d", 100, 3});
+    EXPECT_EQ(outcome.ending, Outcome::Ending::kInterrupted);
+    ASSERT_EQ(outcome.unfinished.has_value(), c.unfinished.has_value());
+    if (c.unfinished) {
+      EXPECT_EQ(outcome.unfinished->path, c.unfinished->path);
+      EXPECT_EQ(outcome.unfinished->written, c.unfinished->written);
+      EXPECT_EQ(outcome.unfinished->size, c.unfinished->size);
+    }
     EXPECT_EQ(s.out, kNote + c.out);
-    EXPECT_EQ(errorRecords(s.err), std::vector<std::string>{c.record});
+    EXPECT_EQ(errorRecords(s.err), std::vector<std::string>{});
     EXPECT_EQ(s.filesCreated, c.filesCreated);
   }
 }
 
+// A folder on a file system without locks is written all the same, with a
+// record that names the folder as the run shows it, the working directory
+// too, which the platform opens as ".".
 TEST(GeneratorLocks, AFolderWithoutLocksIsWrittenWithARecordThatSaysSo) {
-  fakeplatform::reset();
-  fakeplatform::State& s = fakeplatform::state();
-  s.noLocks = true;
-  EXPECT_TRUE(brimfold("d", 1, 1));
-  EXPECT_EQ(s.out, kNote + progress("sample_1", "1"));
-  EXPECT_EQ(errorRecords(s.err),
-            std::vector<std::string>{"Errer: lock d: operation not supported (the run goes on "
-                                     "without a lock: another run could write the same files)"});
-  EXPECT_EQ(s.bytesWritten, 1);
+  struct Case {
+    const char* name;
+    Settings settings;
+    const char* opened;  // the folder the platform is asked to open
+    const char* record;
+  };
+  const char* const kWithout =
+      " (the run goes on without a lock: another run could write the same files)";
+  const Case kCases[] = {
+      {"a folder given", Settings{"d", 1, 1}, "d", "Errer: lock d: operation not supported"},
+      {"the working directory", Settings{"/w/a\\b", 1, 1, true}, "",
+       "Errer: lock /w/a/b: operation not supported"},
+      {"no folder at all", Settings{"", 1, 1}, "", "Errer: lock .: operation not supported"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fakeplatform::reset();
+    fakeplatform::State& s = fakeplatform::state();
+    s.noLocks = true;
+    EXPECT_EQ(generate(c.settings).ending, Outcome::Ending::kAllWritten);
+    EXPECT_EQ(s.lockedDir, c.opened);
+    EXPECT_EQ(errorRecords(s.err), std::vector<std::string>{c.record + std::string(kWithout)});
+    EXPECT_EQ(s.bytesWritten, 1);
+  }
 }
 
 }  // namespace

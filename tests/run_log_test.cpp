@@ -57,7 +57,7 @@ TEST(RecordHeader, NumbersAsPrintfPadsThem) {
   }
 }
 
-// Before initLogger the records go to standard error; a message that ends
+// Without a log file the records go to standard error; a message that ends
 // with a line end gets no second one, and any other line end is escaped, so
 // that a record is one line.
 TEST(WriteRecord, OneLineEndPerRecord) {
@@ -74,9 +74,11 @@ TEST(WriteRecord, OneLineEndPerRecord) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);
+    Console console;
+    RunLog log(console);
     testing::internal::CaptureStderr();
     const unsigned line = __LINE__ + 1;
-    writeRecord(c.message);
+    log.write(c.message);
     const std::string got = testing::internal::GetCapturedStderr();
     const std::string where = "run_log_test.cpp:" + std::to_string(line) + ": ";
     const std::size_t at = got.find(where);
