@@ -46,12 +46,12 @@ void appendSampleFileName(std::string* out, std::int64_t number, std::size_t wid
 // What every file of one call shares: the folder, the blocks, their buffers
 // and the texts of the progress line.
 struct Plan {
-  platform::Folder folder;    // opened, and locked, for the whole call; its dir
-                              // is the cleaned one, "" for the working directory
-  std::int64_t size = 0;      // bytes per file
-  std::size_t width = 0;      // digits of a file's number
-  std::int64_t cnt = 0;       // whole blocks per file
-  std::int64_t sizeFrac = 0;  // bytes in the last, partial block
+  std::string dir;              // cleaned; "" for the working directory
+  platform::HeldFolder folder;  // opened, and locked, for the whole call
+  std::int64_t size = 0;        // bytes per file
+  std::size_t width = 0;        // digits of a file's number
+  std::int64_t cnt = 0;         // whole blocks per file
+  std::int64_t sizeFrac = 0;    // bytes in the last, partial block
   platform::DataBuffer bsPar;
   platform::DataBuffer bsFrac;
   std::string sizeCommma;  // the file size, grouped
@@ -65,40 +65,40 @@ struct Plan {
 
 // Ends the call at an interruption, at a safe point: the progress line
 // ended when one is open, the gathered console text written, a record of
-// the file left unfinished (when there is one) and how much of it was
-// written; then the process ends as the interruption would have ended it.
-// The unfinished file stays, as after a failed write.
-[[noreturn]] void stopHere(Plan* plan, const platform::FileHandle* unfinished) {
+// the file left unfinished (plan->filePath, when written is not null) and
+// how much of it was written; then the process ends as the interruption
+// would have ended it. The unfinished file stays, as after a failed write.
+[[noreturn]] void stopHere(Plan* plan, const std::int64_t* written) {
   plan->progress.stopping();
   std::string what;
-  if (unfinished != nullptr) {
-    what = unfinished->path + " holds " + std::to_string(unfinished->written) + " of " +
+  if (written != nullptr) {
+    what = plan->filePath + " holds " + std::to_string(*written) + " of " +
            std::to_string(plan->size) + " bytes";
   }
   endInterrupted(what);
 }
 
 // A safe point in the middle of a file: nothing is half done.
-void stopIfInterrupted(Plan* plan, const platform::FileHandle& file) {
-  if (platform::interruption() != nullptr) stopHere(plan, &file);
+void stopIfInterrupted(Plan* plan, const std::int64_t& written) {
+  if (platform::interruption() != nullptr) stopHere(plan, &written);
 }
 
 // Fills and writes one block of n bytes that brings the file to reached
-// bytes; a failed write is reported.
-bool writeBlock(Plan* plan, platform::FileHandle* file, std::uint8_t* buf, std::int64_t n,
-                std::int64_t reached, bool lastBlock) {
+// bytes, counting what is written in *written; a failed write is reported.
+bool writeBlock(Plan* plan, const platform::FileHandle& file, std::int64_t* written,
+                std::uint8_t* buf, std::int64_t n, std::int64_t reached, bool lastBlock) {
   plan->progress.blockFilling(reached, lastBlock, n);
-  stopIfInterrupted(plan, *file);
+  stopIfInterrupted(plan, *written);
   fillRandom(buf, static_cast<std::size_t>(n));
   plan->progress.blockWriting(n);
-  stopIfInterrupted(plan, *file);
+  stopIfInterrupted(plan, *written);
   Failure failure;
   const auto bytes = static_cast<std::size_t>(n);
   if (n > 0 && !noting(&failure, [&](std::string* err) {
-        return platform::writeFile(file, buf, bytes, err);
+        return platform::writeFile(file, plan->filePath, buf, bytes, written, err);
       })) {
-    stopIfInterrupted(plan, *file);
-    plan->progress.writeFailed(file->path);
+    stopIfInterrupted(plan, *written);
+    plan->progress.writeFailed(plan->filePath);
     recordFailure(failure);
     return false;
   }
@@ -107,15 +107,13 @@ bool writeBlock(Plan* plan, platform::FileHandle* file, std::uint8_t* buf, std::
 }
 
 // Says that another run holds the lock of what (the folder, or a file in a
-// folder locked file by file), and waits for it with wait; false when an
-// interruption came meanwhile.
-template <typename Wait>
-bool waitForTheOtherRun(Plan* plan, const std::string& what, Wait wait) {
-  plan->progress.waiting(what);
-  writeRecord("Wait: another run is writing into " + what);
-  if (!wait()) return false;
-  writeRecord("Wait: the other run has ended");
-  return true;
+// folder locked file by file), and then that it has let go.
+platform::WaitNotice waitNotice(Plan* plan) {
+  return {[plan](const std::string& what) {
+            plan->progress.waiting(what);
+            writeRecord("Wait: another run is writing into " + what);
+          },
+          [] { writeRecord("Wait: the other run has ended"); }};
 }
 
 // Records the path of file number i, then creates, fills, writes and
@@ -127,37 +125,36 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
   fileName.clear();
   appendSampleFileName(&fileName, i, plan->width);
   // An empty directory means the working directory, not the root.
-  filePath = plan->folder.dir;
+  filePath = plan->dir;
   if (!filePath.empty()) filePath += '/';
   filePath += fileName;
   plan->scratch = "FilePath: ";
   plan->scratch += filePath;
   writeRecord(plan->scratch);
   Failure failure;
-  bool busy = false;
   platform::FileHandle file = noting(&failure, [&](std::string* err) {
-    return platform::createFile(plan->folder, fileName, filePath, 0666, err, &busy);
+    return platform::createFile(*plan->folder, fileName, filePath, err);
   });
   // Interrupted before the file was emptied: nothing of it is unfinished.
   if (!file.valid() && platform::interruption() != nullptr) stopHere(plan, nullptr);
-  if (busy && !waitForTheOtherRun(plan, filePath, [&] {
-        return noting(&failure, [&](std::string* err) { return platform::awaitFile(&file, err); });
-      })) {
-    if (platform::interruption() != nullptr) stopHere(plan, nullptr);
-    file = platform::FileHandle();
-  }
   if (!file.valid()) {
     plan->progress.createFailed(filePath);
     recordFailure(failure);
     return false;
   }
   plan->progress.fileStarts(fileName, plan->sizeCommma);
+  std::int64_t written = 0;
   for (std::int64_t j = 1; j <= plan->cnt; ++j) {
     // A failure is reported already; the file closes as it goes out of scope.
-    if (!writeBlock(plan, &file, plan->bsPar.get(), sizePar, j * sizePar, false)) return false;
+    if (!writeBlock(plan, file, &written, plan->bsPar.get(), sizePar, j * sizePar, false)) {
+      return false;
+    }
   }
-  if (!writeBlock(plan, &file, plan->bsFrac.get(), plan->sizeFrac, plan->size, true)) return false;
-  if (!noting(&failure, [&](std::string* err) { return platform::closeFile(&file, err); })) {
+  if (!writeBlock(plan, file, &written, plan->bsFrac.get(), plan->sizeFrac, plan->size, true)) {
+    return false;
+  }
+  if (!noting(&failure,
+              [&](std::string* err) { return platform::closeFile(&file, filePath, err); })) {
     plan->progress.closeFailed(filePath);
     recordFailure(failure);
     return false;
@@ -175,16 +172,9 @@ bool writeOneFile(Plan* plan, std::int64_t i) {
 // files to fail one by one.
 void lockTheFolder(Plan* plan, const std::string& cleanedDir) {
   std::string err;
-  switch (platform::lockFolder(cleanedDir, &plan->folder, &err)) {
-    case platform::FolderLock::kBusy: {
-      // The folder as opened: "." for the working directory.
-      if (!waitForTheOtherRun(plan, plan->folder.handle.path, [&] {
-            return platform::awaitFolder(&plan->folder) != platform::FolderLock::kInterrupted;
-          })) {
-        stopHere(plan, nullptr);
-      }
-      break;
-    }
+  plan->dir = cleanedDir;
+  switch (platform::lockFolder(cleanedDir, waitNotice(plan), &plan->folder, &err)) {
+    case platform::FolderLock::kInterrupted: stopHere(plan, nullptr);
     case platform::FolderLock::kNoLocks:
       logFailure(err + " (the run goes on without a lock: another run could write the same files)");
       break;

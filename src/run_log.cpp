@@ -13,6 +13,7 @@ namespace {
 // cannot write to the log, its sink from when it is made.
 struct Run {
   platform::FileHandle logFile;  // invalid until initLogger opens it
+  std::string logPath;           // as opened, for its failures
   // A record's text, kept from record to record so that a record is no
   // allocation; lent out while a record is written, as a record made
   // meanwhile (a console failure) must not take it over.
@@ -98,11 +99,13 @@ void writeRecord(std::string_view message, SourceLocation where) {
     run.console.printStderr(record);
   } else {
     std::string err;
-    if (!platform::writeFile(&run.logFile, record.data(), record.size(), &err)) {
+    std::int64_t written = 0;
+    if (!platform::writeFile(run.logFile, run.logPath, record.data(), record.size(), &written,
+                             &err)) {
       // The log cannot grow (a full disk, a size limit, a failed device):
       // the records go where they can still be read, starting with why.
       std::string ignored;
-      platform::closeFile(&run.logFile, &ignored);
+      platform::closeFile(&run.logFile, run.logPath, &ignored);
       std::string why;
       composeRecord(&why, "Errer: " + err, where);
       run.console.printStderr(why);
@@ -143,7 +146,7 @@ void initLogger(const std::string& logName) {
   const std::string logDir = homeDir + "/.logs";
   const platform::PathStatus status = platform::pathStatus(logDir);
   if (status == platform::PathStatus::kMissing || status == platform::PathStatus::kOther) {
-    platform::makeDir(logDir, 0755);
+    platform::makeDir(logDir);
   }
 
   const std::string logPath = forwardSlashes(homeDir + "/.logs/" + logName);
@@ -151,6 +154,7 @@ void initLogger(const std::string& logName) {
   platform::FileHandle file = platform::openLogFile(logPath, &err);
   if (file.valid()) {
     theRun().logFile = std::move(file);
+    theRun().logPath = logPath;
     // The record first, so that the log begins with it even when the line
     // cannot be printed (and that failure is a record of its own).
     writeRecord("LogPath: " + logPath);

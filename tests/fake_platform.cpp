@@ -1,6 +1,6 @@
 #include "fake_platform.h"
 
-#include "platform.h"
+#include "platform_internal.h"
 
 namespace fakeplatform {
 
@@ -17,6 +17,13 @@ namespace platform {
 
 using fakeplatform::state;
 
+// Keeps whom to tell of a wait for one of its files.
+struct Folder {
+  WaitNotice notice;
+};
+
+void FolderRelease::operator()(Folder* folder) const { delete folder; }
+
 std::vector<std::string> commandLineArgs(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
@@ -30,16 +37,22 @@ std::string workingDir() { return "/fuzz"; }
 
 PathStatus pathStatus(const std::string&) { return PathStatus::kMissing; }
 
-bool makeDir(const std::string&, int) { return false; }
+bool makeDir(const std::string&) { return false; }
 
-FileHandle createFile(const Folder&, const std::string&, const std::string& path, int,
-                      std::string* err, bool*) {
+FileHandle createFile(const Folder& folder, const std::string&, const std::string& path,
+                      std::string* err) {
   if (state().filesCreated >= fakeplatform::kFileBudget) throw fakeplatform::OverBudget{};
   if (state().failCreate) {
     *err = fileFailure("open", path, "permission denied");
     return FileHandle();
   }
-  return FileHandle(++state().filesCreated, path);
+  if (state().busyFile == state().filesCreated + 1) {
+    if (!waitForOtherRun(folder.notice, path, [] { return !state().interruptWait; })) {
+      state().interruption = "SIGINT";
+      return FileHandle();
+    }
+  }
+  return FileHandle(++state().filesCreated);
 }
 
 FileHandle openLogFile(const std::string& path, std::string* err) {
@@ -47,11 +60,10 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
   return FileHandle();
 }
 
-bool awaitFile(FileHandle*, std::string*) { return true; }
-
-bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* err) {
-  if (!file->valid()) {
-    *err = fileFailure("write", file->path, "bad file descriptor");
+bool writeFile(const FileHandle& file, std::string_view path, const void* data, std::size_t n,
+               std::int64_t* written, std::string* err) {
+  if (!file.valid()) {
+    *err = fileFailure("write", path, "bad file descriptor");
     return false;
   }
   if (n > static_cast<std::size_t>(fakeplatform::kByteBudget - state().bytesWritten)) {
@@ -60,33 +72,37 @@ bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* e
   const int number = ++state().fileWrites;
   if (number == state().interruptAtWrite) {
     state().interruption = "SIGINT";
-    *err = fileFailure("write", file->path, "interrupted system call");
+    *err = fileFailure("write", path, "interrupted system call");
     return false;
   }
   if (state().failWrite) {
-    *err = fileFailure("write", file->path, "no space left on device");
+    *err = fileFailure("write", path, "no space left on device");
     return false;
   }
   // Reading every byte lets AddressSanitizer check the whole range passed in.
   const auto* bytes = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < n; ++i) state().byteSum += bytes[i];
   state().bytesWritten += static_cast<std::int64_t>(n);
-  file->written += static_cast<std::int64_t>(n);
+  *written += static_cast<std::int64_t>(n);
   state().calls.push_back("file:" + std::to_string(n));
   if (number == state().interruptAfterWrite) state().interruption = "SIGINT";
   return true;
 }
 
-FolderLock lockFolder(const std::string& dir, Folder* folder, std::string* err) {
-  folder->dir = dir;
-  if (!state().noLocks) return FolderLock::kTaken;
-  *err = fileFailure("lock", dir, "operation not supported");
-  return FolderLock::kNoLocks;
+FolderLock lockFolder(const std::string& dir, const WaitNotice& notice, HeldFolder* folder,
+                      std::string* err) {
+  folder->reset(new Folder{notice});
+  if (state().noLocks) {
+    *err = fileFailure("lock", dir, "operation not supported");
+    return FolderLock::kNoLocks;
+  }
+  if (state().busyFolder &&
+      !waitForOtherRun(notice, dir.empty() ? "." : dir, [] { return !state().interruptWait; })) {
+    state().interruption = "SIGINT";
+    return FolderLock::kInterrupted;
+  }
+  return FolderLock::kTaken;
 }
-
-FolderLock awaitFolder(Folder*) { return FolderLock::kTaken; }
-
-Folder::~Folder() = default;
 
 void catchInterruptions() {}
 
@@ -94,11 +110,11 @@ const char* interruption() { return state().interruption; }
 
 void endByInterruption() { throw fakeplatform::Ended{}; }
 
-bool closeFile(FileHandle* file, std::string* err) {
+bool closeFile(FileHandle* file, std::string_view path, std::string* err) {
   if (!file->valid()) return true;
   file->native = -1;
   if (state().failClose) {
-    *err = fileFailure("close", file->path, "input/output error");
+    *err = fileFailure("close", path, "input/output error");
     return false;
   }
   return true;
