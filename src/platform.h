@@ -180,21 +180,22 @@ DataBuffer allocateDataBuffer(std::size_t n);
 // cannot take its place.
 void prepareStandardStreams();
 
-// Run once at start: from here on an interruption (SIGINT, SIGTERM, SIGHUP;
-// on Windows Ctrl+C, Ctrl+Break, closing the console, logoff,
+// Run once at start: from here on an interruption (SIGINT, SIGTERM, SIGHUP,
+// SIGXCPU for a CPU-time limit; on Windows Ctrl+C, Ctrl+Break, closing the console, logoff,
 // shutdown) no longer ends the process at once. It is noted (interruption() names it), and a system
 // call waiting for a file, a lock or the input is cut short, so that the program stops at its next
 // safe point, says what it leaves unfinished and then calls endByInterruption. A signal that was
 // ignored when the program started stays ignored (nohup).
 void catchInterruptions();
 
-// The name of the interruption that came first ("SIGINT", "Ctrl+C", ...),
-// or nullptr while none has.
+// The name of the interruption that came first ("SIGINT", "SIGXCPU",
+// "Ctrl+C", ...), or nullptr while none has.
 const char* interruption();
 
 // Ends the process as the interruption would have ended it: on POSIX the
 // signal's default action, raised again, so that the parent sees the usual
-// status (130 for SIGINT in a shell); on Windows STATUS_CONTROL_C_EXIT.
+// status (130 for SIGINT, 152 for SIGXCPU in a shell); on Windows
+// STATUS_CONTROL_C_EXIT.
 [[noreturn]] void endByInterruption();
 
 // Unbuffered console writes: each call is one write of the whole text when

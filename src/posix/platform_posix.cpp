@@ -52,7 +52,7 @@ void noteInterruption(int signal) {
   caughtCount = caughtCount + 1;
 }
 
-constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGXCPU};
 
 // True when a call that came back with EINTR is to give up.
 bool givesUp(bool console) { return interruptionEndsWait(caughtCount, console); }
@@ -416,6 +416,7 @@ const char* interruption() {
     case SIGINT: return "SIGINT";
     case SIGTERM: return "SIGTERM";
     case SIGHUP: return "SIGHUP";
+    case SIGXCPU: return "SIGXCPU";
     default: return "a signal";
   }
 }
