@@ -350,7 +350,7 @@ FileHandle openToAppend(const std::string& path, std::string* reason) {
 }
 
 bool fileInfo(const FileHandle& file, FileInfo* info, std::string* reason) {
-  const HANDLE h = toHandle(file.native);
+  HANDLE h = toHandle(file.native);
   // A pipe or a device under that name is no regular file.
   const DWORD type = GetFileType(h);
   if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
@@ -412,13 +412,12 @@ SystemError closeNative(std::intptr_t native) {
 }
 
 std::intptr_t standardStream(StandardStream which) {
-  const HANDLE h =
-      GetStdHandle(which == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  HANDLE h = GetStdHandle(which == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   return h == nullptr || h == INVALID_HANDLE_VALUE ? -1 : toNative(h);
 }
 
 bool writeConsoleWindow(std::intptr_t native, std::string_view text, SystemError* error) {
-  const HANDLE h = toHandle(native);
+  HANDLE h = toHandle(native);
   if (!isConsole(h)) return false;
   // UTF-16, so that Japanese shows right whatever code page the console is
   // set to. For display only: bytes that are not WTF-8 show as U+FFFD.
