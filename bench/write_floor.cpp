@@ -51,12 +51,15 @@ int main(int argc, char** argv) {
   std::memset(buf.get(), 0xa5, bufBytes);
 
   platform::FileHandle log;
+  const std::string logPath = argc == 5 ? argv[4] : "";
+  std::int64_t logged = 0;
   std::string err;
-  // No folder held: each file is created by its path, at the same cost.
-  const platform::Folder byPath;
-  bool busy = false;
+  // The folder held as brimfold holds it, each file created in it.
+  platform::HeldFolder folder;
+  const platform::WaitNotice quiet{[](const std::string&) {}, [] {}};
+  platform::lockFolder(dir, dir, quiet, &folder, &err);
   if (argc == 5) {
-    log = platform::createFile(byPath, argv[4], argv[4], 0666, &err, &busy);
+    log = platform::openLogFile(logPath, &err);
     if (!log.valid()) {
       std::fprintf(stderr, "write_floor: %s\n", err.c_str());
       return 1;
@@ -78,24 +81,28 @@ int main(int argc, char** argv) {
     const std::string path = dir + "/" + name;
     if (talk) {
       line.assign(recordHead).append("FilePath: ").append(path).append("\n");
-      platform::writeFile(&log, line.data(), line.size(), &err);
+      platform::writeFile(log, logPath, line.data(), line.size(), &logged, &err);
     }
-    platform::FileHandle file = platform::createFile(byPath, path, path, 0666, &err, &busy);
+    platform::FileHandle file = platform::createFile(*folder, name, path, &err);
     if (!file.valid()) {
       std::fprintf(stderr, "write_floor: %s\n", err.c_str());
       return 1;
     }
     if (talk) print(name, " *");
     bool ok = true;
+    std::int64_t written = 0;
     for (std::int64_t j = 0; ok && j <= layout.cnt; ++j) {
       const std::int64_t n = j < layout.cnt ? sizePar : layout.sizeFrac;
       if (talk) print(name, " *");
       if (talk) print(name, " /");
       // brimfold skips the call for an empty last block, and so does this.
-      if (n > 0) ok = platform::writeFile(&file, buf.get(), static_cast<std::size_t>(n), &err);
+      if (n > 0) {
+        ok =
+            platform::writeFile(file, path, buf.get(), static_cast<std::size_t>(n), &written, &err);
+      }
       if (talk) print(name, j < layout.cnt ? "  " : "  \n");
     }
-    if (!platform::closeFile(&file, &err)) ok = false;
+    if (!platform::closeFile(&file, path, &err)) ok = false;
     if (!ok) {
       std::fprintf(stderr, "write_floor: %s\n", err.c_str());
       return 1;

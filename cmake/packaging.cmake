@@ -49,11 +49,11 @@ install(TARGETS brimfold RUNTIME DESTINATION ${BRIMFOLD_INSTALL_BINDIR} COMPONEN
 # keeps the dynamic program, as Debian wants. It is <build>/static/brimfold;
 # `cmake --install` leaves it out.
 if(NOT WIN32 AND NOT BRIMFOLD_SANITIZE)
-  # Its own copy of the platform unit, which reads the password file itself
-  # (see homeDir); the linker then takes none from the library.
-  add_executable(brimfold_static src/main.cpp src/platform_posix.cpp)
+  # Its own copy of the platform, whose POSIX unit reads the password file
+  # itself (see homeDir); the linker then takes none from the library.
+  add_executable(brimfold_static src/main.cpp src/platform.cpp src/posix/platform_posix.cpp)
   target_compile_definitions(brimfold_static PRIVATE BRIMFOLD_STATIC_LIBC)
-  target_link_libraries(brimfold_static PRIVATE brimfold_core)
+  target_link_libraries(brimfold_static PRIVATE brimfold_core brimfold_posix)
   target_link_options(brimfold_static PRIVATE -static)
   set_target_properties(brimfold_static PROPERTIES OUTPUT_NAME brimfold
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/static)

@@ -91,15 +91,16 @@ void nameFile(SampleNames* names, std::int64_t i) {
   names->record += names->filePath;
 }
 
-// Says that another run holds the lock of what (the folder, or a file in a
-// folder locked file by file), and that this run waits for it.
-void waitStarts(Reports r, const std::string& what) {
-  r.progress.waiting(what);
-  r.log.write("Wait: another run is writing into " + what);
+// What the run says while it waits for another run that holds the lock of
+// what (the folder, or a file in a folder locked file by file): a console
+// line and a record when the wait begins, a record when it ends.
+platform::WaitNotice waitNotice(Reports r) {
+  return {[r](const std::string& what) {
+            r.progress.waiting(what);
+            r.log.write("Wait: another run is writing into " + what);
+          },
+          [r] { r.log.write("Wait: the other run has ended"); }};
 }
-
-// The other run let go of the lock this one waited for.
-void waitEnds(Reports r) { r.log.write("Wait: the other run has ended"); }
 
 // Opens and holds the folder for the run, so that no other run of the
 // program empties or writes the same files meanwhile, and every file goes
@@ -112,28 +113,18 @@ void waitEnds(Reports r) { r.log.write("Wait: the other run has ended"); }
 // whose file system has no locks is written without, which a record says;
 // one that cannot be opened at all leaves the files to fail one by one.
 // False when an interruption came while waiting.
-bool holdFolder(Reports r, const std::string& shown, bool workingDir, platform::Folder* folder) {
+bool holdFolder(Reports r, const std::string& shown, bool workingDir,
+                platform::HeldFolder* folder) {
   const std::string opened = workingDir ? std::string() : shown;
   // How the run names the folder in its texts: "." when it has no text.
   const std::string named = shown.empty() ? "." : shown;
   std::string err;
-  switch (platform::lockFolder(opened, folder, &err)) {
-    case platform::FolderLock::kBusy:
-      waitStarts(r, named);
-      if (platform::awaitFolder(folder) == platform::FolderLock::kInterrupted) return false;
-      waitEnds(r);
-      break;
-    case platform::FolderLock::kNoLocks: {
-      // The platform names the working directory it opened "."; the record
-      // names the folder as the run shows it.
-      const std::string byPlatform = "lock .: ";
-      if (opened.empty() && err.starts_with(byPlatform)) {
-        err = platform::fileFailure("lock", named, err.substr(byPlatform.size()));
-      }
+  switch (platform::lockFolder(opened, named, waitNotice(r), folder, &err)) {
+    case platform::FolderLock::kInterrupted: return false;
+    case platform::FolderLock::kNoLocks:
       r.log.writeFailure(
           err + " (the run goes on without a lock: another run could write the same files)");
       break;
-    }
     default: break;
   }
   return true;
@@ -145,38 +136,19 @@ struct SampleFile {
   std::int64_t written = 0;
 };
 
-// The bytes that the platform has put into file, a write that failed
-// partway included. The one place that asks the handle for a count.
-std::int64_t bytesInFile(const platform::FileHandle& file) { return file.written; }
-
-// The console line and the record of a file that could not be created.
-Step createFailed(Reports r, const std::string& path, const std::string& err) {
-  r.progress.createFailed(path);
-  r.log.writeFailure(err);
-  return Step::kFailed;
-}
-
-// Creates (or empties) the file that names names in folder into file, and
-// when another run holds it, waits for that run first. kInterrupted leaves
-// nothing of the file emptied or written.
+// Creates (or empties) the file that names names in folder into file,
+// after waiting for another run that holds it (the folder's notice says
+// so). A failure is reported; kInterrupted leaves nothing of the file
+// emptied or written.
 Step createSample(Reports r, const platform::Folder& folder, const SampleNames& names,
                   SampleFile* file) {
   std::string err;
-  bool busy = false;
-  file->handle = platform::createFile(folder, names.fileName, names.filePath, 0666, &err, &busy);
-  if (!file->handle.valid()) {
-    if (interrupted()) return Step::kInterrupted;
-    return createFailed(r, names.filePath, err);
-  }
-  if (!busy) return Step::kDone;
-  waitStarts(r, names.filePath);
-  if (!platform::awaitFile(&file->handle, &err)) {
-    file->handle = platform::FileHandle();
-    if (interrupted()) return Step::kInterrupted;
-    return createFailed(r, names.filePath, err);
-  }
-  waitEnds(r);
-  return Step::kDone;
+  file->handle = platform::createFile(folder, names.fileName, names.filePath, &err);
+  if (file->handle.valid()) return Step::kDone;
+  if (interrupted()) return Step::kInterrupted;
+  r.progress.createFailed(names.filePath);
+  r.log.writeFailure(err);
+  return Step::kFailed;
 }
 
 // Fills and writes one block of n bytes from buf that brings the file at
@@ -190,14 +162,13 @@ Step writeBlock(Reports r, const std::string& path, SampleFile* file, std::uint8
   if (interrupted()) return Step::kInterrupted;
   if (n > 0) {
     std::string err;
-    if (!platform::writeFile(&file->handle, buf, static_cast<std::size_t>(n), &err)) {
-      file->written = bytesInFile(file->handle);
+    if (!platform::writeFile(file->handle, path, buf, static_cast<std::size_t>(n), &file->written,
+                             &err)) {
       if (interrupted()) return Step::kInterrupted;
       r.progress.writeFailed(path);
       r.log.writeFailure(err);
       return Step::kFailed;
     }
-    file->written += n;
   }
   r.progress.blockDone();
   return Step::kDone;
@@ -206,7 +177,7 @@ Step writeBlock(Reports r, const std::string& path, SampleFile* file, std::uint8
 // Closes the file at path; a failure is reported.
 Step closeSample(Reports r, const std::string& path, SampleFile* file) {
   std::string err;
-  if (platform::closeFile(&file->handle, &err)) return Step::kDone;
+  if (platform::closeFile(&file->handle, path, &err)) return Step::kDone;
   r.progress.closeFailed(path);
   r.log.writeFailure(err);
   return Step::kFailed;
@@ -260,7 +231,7 @@ Outcome brimfold(Console& console, RunLog& log, const Settings& settings) {
   seedRandom(static_cast<std::uint64_t>(platform::nanosSinceEpoch()));
   Blocks blocks = planBlocks(log, settings.size);
   SampleNames names = planNames(log, cleanDir(settings.dir), settings.num);
-  platform::Folder folder;
+  platform::HeldFolder folder;
   if (!holdFolder(r, names.dir, settings.dirIsWorkingDir, &folder)) return stopped(r, std::nullopt);
   progress.runStarts();
   bool allWritten = true;
@@ -273,7 +244,7 @@ Outcome brimfold(Console& console, RunLog& log, const Settings& settings) {
     nameFile(&names, static_cast<std::int64_t>(i));
     log.write(names.record);
     SampleFile file;  // closed as it goes out of scope after a failure
-    const Step created = createSample(r, folder, names, &file);
+    const Step created = createSample(r, *folder, names, &file);
     if (created == Step::kInterrupted) return stopped(r, std::nullopt);
     if (created == Step::kFailed) {
       allWritten = false;

@@ -1,26 +1,124 @@
-// What every implementation of the platform shares: the wording of a
-// failure, the check for a NUL byte, the names of the console streams, the
-// plain data buffer.
+// The rules every system follows, written once over each system's
+// primitives (platform_internal.h): the run log's file, writing all bytes,
+// the console writes, closing, and the first steps of the folder's lock.
 #include "platform.h"
 
-#include <new>
+#include <algorithm>
+
+#include "platform_internal.h"
 
 namespace platform {
 
-std::string fileFailure(std::string_view action, std::string_view path, std::string_view reason) {
-  std::string text;
-  text.reserve(action.size() + path.size() + reason.size() + 3);
-  return text.append(action).append(" ").append(path).append(": ").append(reason);
+namespace {
+
+// Writes all n bytes to native, going on after short writes, and after an
+// interruption until interruptionEndsWait says to give up. Adds what was
+// written to *written; returns 0, or why it stopped.
+SystemError writeAll(std::intptr_t native, const void* data, std::size_t n, bool console,
+                     std::int64_t* written) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const WriteStep step = writeSome(native, p, std::min(n, kMaxWrite), console);
+    p += step.done;
+    n -= step.done;
+    *written += static_cast<std::int64_t>(step.done);
+    if (step.error == 0) continue;
+    if (!step.interrupted || interruptionEndsWait(interruptionCount(), console)) return step.error;
+  }
+  return 0;
 }
 
-bool hasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+// A console write: as text to a console window, as bytes to anything else;
+// nothing at all for a stream the process does not have, which takes the
+// text as the null device would.
+bool writeStandard(StandardStream which, std::string_view text, std::string* err) {
+  SystemError error = 0;
+  const std::intptr_t stream = standardStream(which);
+  if (!text.empty() && stream != -1 && !writeConsoleWindow(stream, text, &error)) {
+    std::int64_t written = 0;
+    error = writeAll(stream, text.data(), text.size(), true, &written);
+  }
+  if (error == 0) return true;
+  const char* name = which == StandardStream::kOutput ? kStdoutName : kStderrName;
+  *err = fileFailure("write", name, systemMessage(error));
+  return false;
+}
 
-bool interruptionEndsWait(int count, bool console) { return count >= (console ? 2 : 1); }
+// Empties the open log file once it is known to be a regular file of its
+// own; otherwise, or when that fails, returns false and fills reason.
+bool emptyOwnFile(const FileHandle& file, std::string* reason) {
+  FileInfo info;
+  if (!fileInfo(file, &info, reason)) return false;
+  if (!info.regular) {
+    *reason = "not a regular file";
+    return false;
+  }
+  // A hard link to some other file (a document) would be emptied and filled
+  // with records.
+  if (info.links != 1) {
+    *reason = "too many links";
+    return false;
+  }
+  return truncateFile(file, reason);
+}
 
-DataBuffer plainDataBuffer(std::size_t n) {
-  void* p = std::malloc(n > 0 ? n : 1);
-  if (p == nullptr) throw std::bad_alloc();
-  return DataBuffer(static_cast<std::uint8_t*>(p));
+}  // namespace
+
+FileHandle openLogFile(const std::string& path, std::string* err) {
+  std::string reason;
+  FileHandle file = openToAppend(path, &reason);
+  if (file.valid() && emptyOwnFile(file, &reason)) return file;
+  *err = fileFailure("open", path, reason);
+  return FileHandle();
+}
+
+bool writeFile(const FileHandle& file, std::string_view path, const void* data, std::size_t n,
+               std::int64_t* written, std::string* err) {
+  const SystemError error = writeAll(file.native, data, n, false, written);
+  if (error == 0) return true;
+  *err = fileFailure("write", path, systemMessage(error));
+  return false;
+}
+
+bool closeFile(FileHandle* file, std::string_view path, std::string* err) {
+  if (!file->valid()) return true;
+  const std::intptr_t native = file->native;
+  // Gone either way: never closed twice, which could close someone else's.
+  file->native = -1;
+  const SystemError error = closeNative(native);
+  if (error == 0) return true;
+  *err = fileFailure("close", path, systemMessage(error));
+  return false;
+}
+
+FolderLock lockFolder(const std::string& dir, const std::string& name, const WaitNotice& notice,
+                      HeldFolder* folder, std::string* err) {
+  // How the system is to open it.
+  const std::string path = dir.empty() ? "." : dir;
+  FolderOpen how = FolderOpen::kNone;
+  folder->reset(openFolder(dir, path, notice, &how));
+  if (how == FolderOpen::kNone) return FolderLock::kUnopened;
+  if (how == FolderOpen::kEachFile) return FolderLock::kEachFile;
+  SystemError error = 0;
+  switch (tryLockFolder(**folder, &error)) {
+    case LockTry::kTaken: return FolderLock::kTaken;
+    case LockTry::kBusy:
+      return waitForOtherRun(notice, name, [&] { return awaitFolderLock(**folder); })
+                 ? FolderLock::kTaken
+                 : FolderLock::kInterrupted;
+    case LockTry::kFailed: break;
+  }
+  // This file system cannot lock (POSIX: EOPNOTSUPP, ENOLCK, ...).
+  *err = fileFailure("lock", name, systemMessage(error));
+  return FolderLock::kNoLocks;
+}
+
+bool writeStdout(std::string_view text, std::string* err) {
+  return writeStandard(StandardStream::kOutput, text, err);
+}
+
+bool writeStderr(std::string_view text, std::string* err) {
+  return writeStandard(StandardStream::kError, text, err);
 }
 
 }  // namespace platform

@@ -1,15 +1,18 @@
-// What the program needs from the operating system. One implementation per
-// system (platform_posix.cpp, platform_windows.cpp). Failures travel back to
-// the caller as results; only the console writes below print anything.
+// What the program needs from the operating system, and nothing else. The
+// rules every system follows are written once in platform.cpp, over each
+// system's primitives (posix/platform_posix.cpp, windows/platform_windows.cpp);
+// the tests and fuzz targets link an in-memory stand-in instead. Failures
+// travel back to the caller as results; only the console writes below print
+// anything.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace platform {
@@ -36,24 +39,20 @@ enum class PathStatus {
 };
 PathStatus pathStatus(const std::string& path);
 
-// Creates one directory; returns false when that fails (callers may ignore).
-bool makeDir(const std::string& path, int mode);
+// Creates one directory (POSIX: mode 0755 before the umask); false when
+// that fails, which callers may ignore.
+bool makeDir(const std::string& path);
 
-// An open file: owns its descriptor (a HANDLE on Windows) and closes it when
+// An open file: its descriptor (a HANDLE on Windows) and nothing else; the
+// caller keeps the path and the count of bytes written. Closed silently when
 // it goes out of scope, unless closeFile closed it first and reported how
 // that went. Moved, never copied.
 struct FileHandle {
   std::intptr_t native = -1;  // a file descriptor, or a HANDLE on Windows
-  std::string path;           // as passed when opened, for error texts
-  std::int64_t written = 0;   // bytes writeFile has put into it
 
   FileHandle() = default;
-  FileHandle(std::intptr_t openNative, std::string openPath)
-      : native(openNative), path(std::move(openPath)) {}
-  FileHandle(FileHandle&& other) noexcept
-      : native(other.native), path(std::move(other.path)), written(other.written) {
-    other.native = -1;
-  }
+  explicit FileHandle(std::intptr_t openNative) : native(openNative) {}
+  FileHandle(FileHandle&& other) noexcept : native(other.native) { other.native = -1; }
   FileHandle& operator=(FileHandle&& other) noexcept;
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
@@ -64,42 +63,47 @@ struct FileHandle {
 
 // The folder a run writes into, opened once at the start of the run and held
 // until its end: each sample file is created in the folder as it was then,
-// whatever is renamed, mounted or unmounted under its path meanwhile. Made
-// by lockFolder; never copied.
-struct Folder {
-  FileHandle handle;          // the open folder; invalid when it could not be opened
-  FileHandle lock;            // Windows: the mutex that keeps other runs out
-  std::string dir;            // as the program shows it; "" for the working directory
-  bool lockEachFile = false;  // no lock on the whole folder: each sample file is locked
+// whatever is renamed, mounted or unmounted under its path meanwhile. Each
+// system defines it; lockFolder makes it, and releasing it gives up its lock.
+struct Folder;
+struct FolderRelease {
+  void operator()(Folder* folder) const;
+};
+using HeldFolder = std::unique_ptr<Folder, FolderRelease>;
 
-  Folder() = default;
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  ~Folder();
+// What a run is told when it must wait for another run that holds what it
+// is about to write: begins(what) before the wait (what is the folder as
+// the run names it, or a sample file's path), ends()
+// once the other run has let go. An interruption ends a wait without ends().
+struct WaitNotice {
+  std::function<void(const std::string& what)> begins;
+  std::function<void()> ends;
 };
 
 enum class FolderLock {
-  kTaken,        // held until the folder is released
-  kBusy,         // another process holds it; awaitFolder waits for it
+  kTaken,        // held until the folder is released, after a wait when
+                 // another run held it (or when waiting failed: the run
+                 // goes on)
   kEachFile,     // the folder can be written but not read, so it cannot be
                  // locked whole: each sample file is locked as it is created
   kNoLocks,      // its file system has no such locks; err says why
   kUnopened,     // no folder to open (missing, no search permission): the
                  // files are created by their paths, and fail one by one
-  kInterrupted,  // an interruption came while waiting (awaitFolder only)
+  kInterrupted,  // an interruption came while waiting for another run
 };
 
 // Opens the folder dir (cleaned; "" for the working directory) for the run
-// and takes an exclusive lock on it (Linux: an flock of the open folder;
-// Windows: a named mutex of the folder's volume and file index, the folder
-// held open without delete sharing so that it cannot be renamed or removed
-// under the run), so that two runs never write the same files at once.
-// Never waits: kBusy when another process holds the lock. Only kNoLocks
-// fills err ("lock <dir>: <system message>").
-FolderLock lockFolder(const std::string& dir, Folder* folder, std::string* err);
-
-// Waits for the lock that lockFolder found busy: kTaken, or kInterrupted.
-FolderLock awaitFolder(Folder* folder);
+// into *folder (also when it cannot be opened: its files then go by their
+// paths) and takes an exclusive lock on it (Linux: an flock of the open
+// folder; Windows: a named mutex of the folder's volume and file index, the
+// folder held open without delete sharing so that it cannot be renamed or
+// removed under it), so that two runs never write the same files at once.
+// name is how the run shows the folder: a wait and a failure name it so.
+// When another run holds the lock it tells notice and waits. Only kNoLocks
+// fills err ("lock <name>: <system message>"). The folder keeps notice for
+// the waits of its files.
+FolderLock lockFolder(const std::string& dir, const std::string& name, const WaitNotice& notice,
+                      HeldFolder* folder, std::string* err);
 
 // Creates or empties the sample file name in folder for writing only; path
 // is how the program shows it (the folder's text and the name). Never
@@ -107,44 +111,38 @@ FolderLock awaitFolder(Folder* folder);
 // address"); a lease or oplock held by another program is waited for. A name
 // that holds a NUL byte fails with "invalid argument" and touches nothing.
 // In a folder locked file by file, a file whose lock another run holds is
-// opened, left as it is and reported by *busy: awaitFile waits for it and
-// empties it. On failure returns an invalid handle and fills err with
-// "open <path>: <system message>" ("is a directory" when it names an
-// existing directory).
+// emptied only once that run lets go, which the folder's notice is told. On
+// failure returns an invalid handle and fills err with "open <path>: <system
+// message>" ("is a directory" when it names an existing directory); an
+// interruption while waiting leaves err empty.
 FileHandle createFile(const Folder& folder, const std::string& name, const std::string& path,
-                      int mode, std::string* err, bool* busy);
-
-// Waits for the lock on a file that createFile found busy, then empties
-// it. False when an interruption came meanwhile (err empty) or emptying
-// failed (err "open <path>: <system message>").
-bool awaitFile(FileHandle* file, std::string* err);
+                      std::string* err);
 
 // Opens the run log for appending, creating it when missing, and empties it.
 // A symlink as its last component is not followed, a FIFO never blocks the
 // open, and anything but a regular file is refused, as is a file with
-// another hard link ("too many links"): it is someone else's too. On failure
-// returns an invalid handle and fills err with "open <path>: <system
-// message>".
+// another hard link: it is someone else's too. Nothing is emptied before
+// these checks. On failure returns an invalid handle and fills err with
+// "open <path>: <reason>".
 FileHandle openLogFile(const std::string& path, std::string* err);
 
 // Writes all n bytes, going on after short writes and waiting while a pipe
-// is full, and counts them in file->written. An interruption (see
-// interruption()) ends a write that is waiting. On failure returns false and
-// fills err with "write <path>: <system message>".
-bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* err);
+// is full, and adds the bytes written to *written, also on failure. An
+// interruption (see interruption()) ends a write that is waiting. On
+// failure returns false and fills err with "write <path>: <system message>".
+bool writeFile(const FileHandle& file, std::string_view path, const void* data, std::size_t n,
+               std::int64_t* written, std::string* err);
 
-// Closes the file. On failure returns false and fills err with
+// Closes the file; on failure returns false and fills err with
 // "close <path>: <system message>". The handle is invalid afterwards either
 // way.
-bool closeFile(FileHandle* file, std::string* err);
+bool closeFile(FileHandle* file, std::string_view path, std::string* err);
 
 inline FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     std::string ignored;  // dropping an open file: nobody asked how it went
-    closeFile(this, &ignored);
+    closeFile(this, {}, &ignored);
     native = other.native;
-    path = std::move(other.path);
-    written = other.written;
     other.native = -1;
   }
   return *this;
@@ -153,7 +151,7 @@ inline FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 inline FileHandle::~FileHandle() {
   if (valid()) {
     std::string ignored;
-    closeFile(this, &ignored);
+    closeFile(this, {}, &ignored);
   }
 }
 
@@ -177,24 +175,24 @@ DataBuffer allocateDataBuffer(std::size_t n);
 // failed write (dropped) instead of the end of the process (SIGPIPE), as it
 // does a file size limit (SIGXFSZ: the write fails with "file too large").
 // On Windows it turns off the system's dialog boxes for a drive without its
-// disk (such an open fails like any other), and on
-// Windows, where a missing standard handle already makes writes do nothing
-// and reads end, a handle value that names nothing in the process is
-// dropped, so the next file opened cannot take its place.
+// disk (such an open fails like any other), and, as a missing standard
+// handle already makes writes do nothing and reads end, drops a handle
+// value that names nothing in the process, so that the next file opened
+// cannot take its place.
 void prepareStandardStreams();
 
-// Run once at start: from here on an interruption (SIGINT, SIGTERM, SIGHUP;
-// on Windows Ctrl+C, Ctrl+Break, closing the console, logoff, shutdown) no
-// longer ends the process at once. It is noted (interruption() names it),
-// and a system call waiting for a file, a lock or the input is cut short,
-// so that the program stops at its next safe point, acknowledges it (see
-// acknowledgeInterruption), says what it leaves unfinished and then calls
-// endByInterruption. A signal that was ignored
+// Run once at start: from here on an interruption (SIGINT, SIGTERM, SIGHUP,
+// SIGXCPU for a CPU-time limit; on Windows Ctrl+C, Ctrl+Break, closing the
+// console, logoff, shutdown) no longer ends the process at once. It is noted
+// (interruption() names it), and a system call waiting for a file, a lock
+// or the input is cut short, so that the program stops at its next safe
+// point, acknowledges it (see acknowledgeInterruption), says what it leaves
+// unfinished and then calls endByInterruption. A signal that was ignored
 // when the program started stays ignored (nohup).
 void catchInterruptions();
 
-// The name of the interruption that came ("SIGINT", "Ctrl+C", ...), or
-// nullptr while none has.
+// The name of the interruption that came first ("SIGINT", "SIGXCPU",
+// "Ctrl+C", ...), or nullptr while none has.
 const char* interruption();
 
 // Says that the program has begun to end because of the interruption: from
@@ -208,7 +206,8 @@ void acknowledgeInterruption();
 
 // Ends the process as the interruption would have ended it: on POSIX the
 // signal's default action, raised again, so that the parent sees the usual
-// status (130 for SIGINT in a shell); on Windows STATUS_CONTROL_C_EXIT.
+// status (130 for SIGINT, 152 for SIGXCPU in a shell); on Windows
+// STATUS_CONTROL_C_EXIT.
 [[noreturn]] void endByInterruption();
 
 // Unbuffered console writes: each call is one write of the whole text when
@@ -239,30 +238,5 @@ std::int64_t nanosSinceEpoch();
 std::int64_t monotonicNanos();
 
 void sleepMillis(int ms);
-
-// ---- Shared by the implementations (platform.cpp)
-
-// How every failure on a file or stream reads: "open PATH: reason".
-std::string fileFailure(std::string_view action, std::string_view path, std::string_view reason);
-
-// A path for the system cannot hold a NUL byte: the system would take the
-// text before it for the whole path and write somewhere nobody named.
-bool hasNul(std::string_view text);
-
-// The names of the console streams in failures ("write standard output:
-// ...").
-inline constexpr const char* kStdoutName = "standard output";
-inline constexpr const char* kStderrName = "standard error";
-
-// Whether a write or wait that an interruption cut short gives up, after
-// count interruptions: for the program's own files at the first; for the
-// console only at a second, so that the output gathered before the first
-// still goes out to a slow reader, and a reader that never reads cannot
-// hold the program for ever.
-bool interruptionEndsWait(int count, bool console);
-
-// A data buffer from the C allocator, with no special pages; throws
-// std::bad_alloc when there is no memory.
-DataBuffer plainDataBuffer(std::size_t n);
 
 }  // namespace platform

@@ -79,12 +79,13 @@ void RunLog::write(std::string_view message, SourceLocation where) {
   }
   composeRecord(&record_, message, where);
   std::string err;
-  if (platform::writeFile(&file_, record_.data(), record_.size(), &err)) return;
+  std::int64_t written = 0;
+  if (platform::writeFile(file_, path_, record_.data(), record_.size(), &written, &err)) return;
   // The log cannot grow (a full disk, a size limit, a failed device): the
   // records go where they can still be read, starting with why.
   const std::string lost = record_;
   std::string ignored;
-  platform::closeFile(&file_, &ignored);
+  platform::closeFile(&file_, path_, &ignored);
   writeFailure(err, where);
   console_.printStderr(lost);
 }
@@ -99,7 +100,10 @@ Console::FailureSink RunLog::consoleFailureSink() {
   return [this](std::string_view failure) { writeFailure(failure); };
 }
 
-void RunLog::useFile(platform::FileHandle file) { file_ = std::move(file); }
+void RunLog::useFile(platform::FileHandle file, std::string path) {
+  file_ = std::move(file);
+  path_ = std::move(path);
+}
 
 void initLogger(Console& console, RunLog& log, const std::string& logName) {
   std::string err;
@@ -111,14 +115,14 @@ void initLogger(Console& console, RunLog& log, const std::string& logName) {
   const std::string logDir = homeDir + "/.logs";
   const platform::PathStatus status = platform::pathStatus(logDir);
   if (status == platform::PathStatus::kMissing || status == platform::PathStatus::kOther) {
-    platform::makeDir(logDir, 0755);
+    platform::makeDir(logDir);
   }
 
   const std::string logPath = forwardSlashes(homeDir + "/.logs/" + logName);
   err.clear();
   platform::FileHandle file = platform::openLogFile(logPath, &err);
   if (file.valid()) {
-    log.useFile(std::move(file));
+    log.useFile(std::move(file), logPath);
     // The record first, so that the log begins with it even when the line
     // cannot be printed (and that failure is a record of its own).
     log.write("LogPath: " + logPath);

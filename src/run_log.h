@@ -55,8 +55,9 @@ class RunLog {
   // The sink for the console's failures: each becomes a failure record.
   Console::FailureSink consoleFailureSink();
 
-  // Records go to file from now on; used once, by initLogger.
-  void useFile(platform::FileHandle file);
+  // Records go to file, opened as path, from now on; used once, by
+  // initLogger.
+  void useFile(platform::FileHandle file, std::string path);
 
   // True while records go to standard error (before initLogger, or when the
   // log file could not be created or written).
@@ -65,6 +66,7 @@ class RunLog {
  private:
   Console& console_;
   platform::FileHandle file_;  // invalid while records go to standard error
+  std::string path_;           // the log file as opened, for its failures
   // A record's text, kept from record to record so that a record is no
   // allocation. A record made while one is printed (a failure the print
   // reports) reuses it too: nothing reads it after the print is done.

@@ -1,6 +1,6 @@
 #include "fake_platform.h"
 
-#include "platform.h"
+#include "platform_internal.h"
 
 namespace fakeplatform {
 
@@ -26,17 +26,25 @@ void stopOverBudget() {
   state().interruption = "over budget";
 }
 
-// Takes n bytes of data into file, as written.
-void writeBytes(FileHandle* file, const void* data, std::size_t n) {
+// Takes n bytes of data into a file, as written, and counts them in
+// *written.
+void writeBytes(const void* data, std::size_t n, std::int64_t* written) {
   // Reading every byte lets AddressSanitizer check the whole range passed in.
   const auto* bytes = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < n; ++i) state().byteSum += bytes[i];
   state().bytesWritten += static_cast<std::int64_t>(n);
-  file->written += static_cast<std::int64_t>(n);
+  *written += static_cast<std::int64_t>(n);
   state().calls.push_back("file:" + std::to_string(n));
 }
 
 }  // namespace
+
+// Keeps whom to tell of a wait for one of its files.
+struct Folder {
+  WaitNotice notice;
+};
+
+void FolderRelease::operator()(Folder* folder) const { delete folder; }
 
 std::vector<std::string> commandLineArgs(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
@@ -51,10 +59,10 @@ std::string workingDir() { return "/fuzz"; }
 
 PathStatus pathStatus(const std::string&) { return PathStatus::kMissing; }
 
-bool makeDir(const std::string&, int) { return false; }
+bool makeDir(const std::string&) { return false; }
 
-FileHandle createFile(const Folder&, const std::string&, const std::string& path, int,
-                      std::string* err, bool*) {
+FileHandle createFile(const Folder& folder, const std::string&, const std::string& path,
+                      std::string* err) {
   if (state().filesCreated >= fakeplatform::kFileBudget) {
     stopOverBudget();
     *err = fileFailure("open", path, "interrupted system call");
@@ -64,7 +72,13 @@ FileHandle createFile(const Folder&, const std::string&, const std::string& path
     *err = fileFailure("open", path, "permission denied");
     return FileHandle();
   }
-  return FileHandle(++state().filesCreated, path);
+  if (state().busyFile == state().filesCreated + 1) {
+    if (!waitForOtherRun(folder.notice, path, [] { return !state().interruptWait; })) {
+      state().interruption = "SIGINT";
+      return FileHandle();
+    }
+  }
+  return FileHandle(++state().filesCreated);
 }
 
 FileHandle openLogFile(const std::string& path, std::string* err) {
@@ -72,16 +86,15 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
   return FileHandle();
 }
 
-bool awaitFile(FileHandle*, std::string*) { return true; }
-
-bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* err) {
-  if (!file->valid()) {
-    *err = fileFailure("write", file->path, "bad file descriptor");
+bool writeFile(const FileHandle& file, std::string_view path, const void* data, std::size_t n,
+               std::int64_t* written, std::string* err) {
+  if (!file.valid()) {
+    *err = fileFailure("write", path, "bad file descriptor");
     return false;
   }
   if (n > static_cast<std::size_t>(fakeplatform::kByteBudget - state().bytesWritten)) {
     stopOverBudget();
-    *err = fileFailure("write", file->path, "interrupted system call");
+    *err = fileFailure("write", path, "interrupted system call");
     return false;
   }
   const int number = ++state().fileWrites;
@@ -89,30 +102,33 @@ bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* e
     // Cut short partway, as a signal cuts a write to a slow reader: half of
     // the bytes are in.
     state().interruption = "SIGINT";
-    writeBytes(file, data, n / 2);
-    *err = fileFailure("write", file->path, "interrupted system call");
+    writeBytes(data, n / 2, written);
+    *err = fileFailure("write", path, "interrupted system call");
     return false;
   }
   if (state().failWrite) {
-    *err = fileFailure("write", file->path, "no space left on device");
+    *err = fileFailure("write", path, "no space left on device");
     return false;
   }
-  writeBytes(file, data, n);
+  writeBytes(data, n, written);
   if (number == state().interruptAfterWrite) state().interruption = "SIGINT";
   return true;
 }
 
-FolderLock lockFolder(const std::string& dir, Folder* folder, std::string* err) {
-  folder->dir = dir;
+FolderLock lockFolder(const std::string& dir, const std::string& name, const WaitNotice& notice,
+                      HeldFolder* folder, std::string* err) {
+  folder->reset(new Folder{notice});
   state().lockedDir = dir;
-  if (!state().noLocks) return FolderLock::kTaken;
-  *err = fileFailure("lock", dir.empty() ? "." : dir, "operation not supported");
-  return FolderLock::kNoLocks;
+  if (state().noLocks) {
+    *err = fileFailure("lock", name, "operation not supported");
+    return FolderLock::kNoLocks;
+  }
+  if (state().busyFolder && !waitForOtherRun(notice, name, [] { return !state().interruptWait; })) {
+    state().interruption = "SIGINT";
+    return FolderLock::kInterrupted;
+  }
+  return FolderLock::kTaken;
 }
-
-FolderLock awaitFolder(Folder*) { return FolderLock::kTaken; }
-
-Folder::~Folder() = default;
 
 void catchInterruptions() {}
 
@@ -123,11 +139,11 @@ void acknowledgeInterruption() {}
 // Only main ends the process, and no program with main links this platform.
 void endByInterruption() { std::abort(); }
 
-bool closeFile(FileHandle* file, std::string* err) {
+bool closeFile(FileHandle* file, std::string_view path, std::string* err) {
   if (!file->valid()) return true;
   file->native = -1;
   if (state().failClose) {
-    *err = fileFailure("close", file->path, "input/output error");
+    *err = fileFailure("close", path, "input/output error");
     return false;
   }
   return true;

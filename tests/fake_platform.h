@@ -1,9 +1,9 @@
-// An in-memory stand-in for the platform unit, linked in place of
-// platform_posix.cpp into the fuzz targets and into the tests of failures a
-// real system will not produce on demand: the console is two strings, files
-// are counted but never written, the clocks stand still unless a test moves
-// them, and sleeping takes no time. Nothing a test or fuzz input makes the program do reaches the
-// system.
+// An in-memory stand-in for the platform, linked in place of the system's
+// into the fuzz targets and into the tests of what a real system will not
+// do on demand (a failing close, another run holding the folder): the
+// console is two strings, files are counted but never written, the clocks
+// stand still unless a test moves them, and sleeping takes no time. Nothing
+// a test or fuzz input makes the program do reaches the system.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,14 @@ struct State {
   bool overBudget = false;             // the input asked for too much (below)
   bool noLocks = false;                // the folder's file system has no locks
   std::string lockedDir;               // the folder lockFolder was last asked to open
-  std::vector<std::string> calls;      // "out:TEXT", "err:TEXT", "file:N": each console write
-                                       // and file write, in order
+  // Another run holds the folder, or the sample file of this number (1 for
+  // the first), and the run waits for it; with interruptWait an
+  // interruption ("SIGINT") ends the wait instead.
+  bool busyFolder = false;
+  int busyFile = 0;
+  bool interruptWait = false;
+  std::vector<std::string> calls;  // "out:TEXT", "err:TEXT", "file:N": each console write
+                                   // and file write, in order
   int filesCreated = 0;
   int fileWrites = 0;
   std::int64_t bytesWritten = 0;

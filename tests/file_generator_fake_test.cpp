@@ -231,4 +231,72 @@ TEST(GeneratorLocks, AFolderWithoutLocksIsWrittenWithARecordThatSaysSo) {
   }
 }
 
+// Another run holding the folder, or in a folder locked file by file one
+// of its files: the run says so and waits, and goes on once the other has
+// let go; an interruption while it waits ends the run with nothing left
+// unfinished (main writes the record of it).
+TEST(GeneratorLocks, WaitsForAnotherRunThatHoldsTheFolderOrAFile) {
+  const auto waitingFor = [](const std::string& what) {
+    return "'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
+  };
+  struct Case {
+    const char* name;
+    bool busyFolder;
+    int busyFile;
+    bool interrupted;
+    std::string out;
+    std::vector<std::string> records;  // those of the wait and of the end
+    int filesCreated;
+  };
+  const Case kCases[] = {
+      {"the folder",
+       true,
+       0,
+       false,
+       waitingFor("d") + kNote + progress("sample_1", "100") + progress("sample_2", "100"),
+       {"Wait: another run is writing into d", "Wait: the other run has ended"},
+       2},
+      {"the folder, interrupted",
+       true,
+       0,
+       true,
+       waitingFor("d"),
+       {"Wait: another run is writing into d"},
+       0},
+      {"a file",
+       false,
+       2,
+       false,
+       kNote + progress("sample_1", "100") + waitingFor("d/sample_2") + progress("sample_2", "100"),
+       {"Wait: another run is writing into d/sample_2", "Wait: the other run has ended"},
+       2},
+      {"a file, interrupted",
+       false,
+       2,
+       true,
+       kNote + progress("sample_1", "100") + waitingFor("d/sample_2"),
+       {"Wait: another run is writing into d/sample_2"},
+       1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fakeplatform::reset();
+    fakeplatform::State& s = fakeplatform::state();
+    s.busyFolder = c.busyFolder;
+    s.busyFile = c.busyFile;
+    s.interruptWait = c.interrupted;
+    Settings settings;
+    settings.dir = "d";
+    settings.size = 100;
+    settings.num = 2;
+    const Outcome outcome = generate(settings);
+    EXPECT_EQ(outcome.ending,
+              c.interrupted ? Outcome::Ending::kInterrupted : Outcome::Ending::kAllWritten);
+    EXPECT_FALSE(outcome.unfinished.has_value());
+    EXPECT_EQ(s.out, c.out);
+    EXPECT_EQ(startingWith(messagesOf(parseRecords(s.err)), {"Wait: ", "Errer: "}), c.records);
+    EXPECT_EQ(s.filesCreated, c.filesCreated);
+  }
+}
+
 }  // namespace

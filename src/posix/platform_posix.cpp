@@ -1,3 +1,6 @@
+// The POSIX system's side of the platform: its primitives for the rules in
+// platform.cpp, and the calls that only it makes (Linux's flock, openat,
+// ppoll, the password file).
 #include "platform.h"
 
 #include <cerrno>
@@ -20,20 +23,24 @@
 #include <unistd.h>
 
 #include "passwd_file.h"
+#include "platform_internal.h"
 
 namespace platform {
 
-namespace {
+// The folder of a run: its descriptor (-1 when it could not be opened, and
+// the files go by their paths), and in a folder that can be written but
+// not read, the per-file locks and whom to tell of a wait for one.
+struct Folder {
+  int fd = -1;
+  bool lockEachFile = false;
+  WaitNotice notice;
 
-// strerror follows LC_MESSAGES; the program's texts use the C locale's
-// wording, lower-cased at the start ("no such file or directory").
-std::string systemMessage(int err) {
-  static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  std::string msg = cLocale ? strerror_l(err, cLocale) : std::strerror(err);
-  if (!msg.empty() && msg[0] >= 'A' && msg[0] <= 'Z')
-    msg[0] = static_cast<char>(msg[0] - 'A' + 'a');
-  return msg;
-}
+  ~Folder() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+namespace {
 
 // The interruption that came: its signal number, and how many came. Set by
 // the handler alone; the main flow reads them.
@@ -45,7 +52,7 @@ void noteInterruption(int signal) {
   caughtCount = caughtCount + 1;
 }
 
-constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGXCPU};
 
 // True when a call that came back with EINTR is to give up.
 bool givesUp(bool console) { return interruptionEndsWait(caughtCount, console); }
@@ -87,45 +94,6 @@ int awaitLock(int fd) {
   }
 }
 
-// Writes all n bytes to fd, going on after short writes and interruptions.
-// A descriptor set non-blocking (a FIFO opened so, or a standard stream
-// inherited so) is waited on while full rather than given up. An
-// interruption ends the write (see givesUp). Adds what was written to
-// *written; returns 0, or the errno of the failure.
-int writeAll(int fd, const void* data, std::size_t n, bool console, std::int64_t* written) {
-  const char* p = static_cast<const char*>(data);
-  while (n > 0) {
-    // Linux moves at most about 2 GiB per call; larger buffers go on in turns.
-    const std::size_t chunk =
-        n < static_cast<std::size_t>(INT_MAX) ? n : static_cast<std::size_t>(INT_MAX);
-    const ssize_t done = ::write(fd, p, chunk);
-    if (done < 0) {
-      if (errno == EINTR) {
-        if (givesUp(console)) return EINTR;
-        continue;
-      }
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        const int failure = awaitReady(fd, POLLOUT, -1, console);
-        if (failure != 0) return failure;
-        continue;
-      }
-      return errno;
-    }
-    if (done == 0) return EIO;  // no progress and no error: would loop for ever
-    p += done;
-    n -= static_cast<std::size_t>(done);
-    *written += done;
-  }
-  return 0;
-}
-
-bool writeStream(int fd, const char* name, std::string_view text, std::string* err) {
-  std::int64_t written = 0;
-  const int failure = writeAll(fd, text.data(), text.size(), true, &written);
-  if (failure != 0) *err = fileFailure("write", name, systemMessage(failure));
-  return failure == 0;
-}
-
 // open() retried after interruptions; -1 with errno set on failure.
 int openRetrying(const std::string& path, int flags, mode_t mode) {
   if (hasNul(path)) {
@@ -139,11 +107,12 @@ int openRetrying(const std::string& path, int flags, mode_t mode) {
   return fd;
 }
 
-// Empties a sample file once its lock is held. A FIFO or a device cannot be
-// emptied (EINVAL), nor needs to be.
-bool emptyLocked(const FileHandle& file, std::string* err) {
-  if (::ftruncate(static_cast<int>(file.native), 0) == 0 || errno == EINVAL) return true;
-  *err = fileFailure("open", file.path, systemMessage(errno));
+// Empties a sample file once its lock is held; on failure fills err with
+// "open <path>: <system message>". A FIFO or a device cannot be emptied
+// (EINVAL), nor needs to be.
+bool emptyLocked(int fd, const std::string& path, std::string* err) {
+  if (::ftruncate(fd, 0) == 0 || errno == EINVAL) return true;
+  *err = fileFailure("open", path, systemMessage(errno));
   return false;
 }
 
@@ -208,6 +177,19 @@ std::string readSmallFile(const char* path) {
 
 }  // namespace
 
+std::string systemMessage(SystemError error) {
+  // strerror follows LC_MESSAGES; the program's texts use the C locale's
+  // wording.
+  static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  const int code = static_cast<int>(error);
+  std::string msg = cLocale ? strerror_l(code, cLocale) : std::strerror(code);
+  if (!msg.empty() && msg[0] >= 'A' && msg[0] <= 'Z')
+    msg[0] = static_cast<char>(msg[0] - 'A' + 'a');
+  return msg;
+}
+
+int interruptionCount() { return caughtCount; }
+
 std::vector<std::string> commandLineArgs(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
@@ -246,14 +228,12 @@ PathStatus pathStatus(const std::string& path) {
   return S_ISDIR(st.st_mode) ? PathStatus::kDirectory : PathStatus::kOther;
 }
 
-bool makeDir(const std::string& path, int mode) {
-  return !hasNul(path) && ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0;
-}
+bool makeDir(const std::string& path) { return !hasNul(path) && ::mkdir(path.c_str(), 0755) == 0; }
 
 FileHandle createFile(const Folder& folder, const std::string& name, const std::string& path,
-                      int mode, std::string* err, bool* busy) {
+                      std::string* err) {
   // Write only and non-blocking: a FIFO in the way then fails at once
-  // (ENXIO) when nobody reads it, instead of hanging the run; writeAll waits
+  // (ENXIO) when nobody reads it, instead of hanging the run; writeSome waits
   // whenever a reader's pipe is full. A regular file ignores O_NONBLOCK, so
   // this costs no system call. In a folder locked file by file the file is
   // emptied only once its lock is held: another run may be writing it.
@@ -261,8 +241,8 @@ FileHandle createFile(const Folder& folder, const std::string& name, const std::
   if (!folder.lockEachFile) flags |= O_TRUNC;
   // Relative to the folder opened at the start; by its path only when there
   // was none to open, and then the open fails as it should.
-  const bool inFolder = folder.handle.valid();
-  const int at = inFolder ? static_cast<int>(folder.handle.native) : AT_FDCWD;
+  const bool inFolder = folder.fd >= 0;
+  const int at = inFolder ? folder.fd : AT_FDCWD;
   const std::string& where = inFolder ? name : path;
   if (hasNul(where)) {
     *err = fileFailure("open", path, systemMessage(EINVAL));
@@ -270,7 +250,7 @@ FileHandle createFile(const Folder& folder, const std::string& name, const std::
   }
   int fd;
   for (;;) {
-    fd = ::openat(at, where.c_str(), flags, static_cast<mode_t>(mode));
+    fd = ::openat(at, where.c_str(), flags, 0666);
     if (fd >= 0) break;
     if (errno == EINTR && caughtCount == 0) continue;
     // A lease (an oplock of Samba, a delegation of NFS) held by another
@@ -284,111 +264,105 @@ FileHandle createFile(const Folder& folder, const std::string& name, const std::
     *err = fileFailure("open", path, systemMessage(errno));
     return FileHandle();
   }
-  FileHandle file(fd, path);
+  FileHandle file(fd);
   if (!folder.lockEachFile) return file;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    *busy = true;
-    return file;
-  }
-  // Locked, or on a file system without such locks, where nothing more can
-  // be done than to go on.
-  if (!emptyLocked(file, err)) return FileHandle();
+  // Another run writing the file: it is emptied once that run lets go, or
+  // not at all when an interruption comes first. Otherwise it is locked
+  // now, or on a file system without such locks, where nothing more can be
+  // done than to go on.
+  const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  const bool emptied =
+      busy ? waitForOtherRun(folder.notice, path,
+                             [&] { return awaitLock(fd) != EINTR && emptyLocked(fd, path, err); })
+           : emptyLocked(fd, path, err);
+  if (!emptied) return FileHandle();
   return file;
 }
 
-bool awaitFile(FileHandle* file, std::string* err) {
-  // Without such locks after all, the run goes on.
-  if (awaitLock(static_cast<int>(file->native)) == EINTR) return false;
-  return emptyLocked(*file, err);
-}
-
-FileHandle openLogFile(const std::string& path, std::string* err) {
-  // Not emptied by the open itself: only once it is known to be a regular
-  // file of its own, not whatever a symlink points at.
+FileHandle openToAppend(const std::string& path, std::string* reason) {
   const int fd = openRetrying(
       path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    *err = fileFailure("open", path, systemMessage(errno));
-    return FileHandle();
-  }
-  FileHandle file(fd, path);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    *err = fileFailure("open", path, systemMessage(errno));
-    return FileHandle();
-  }
-  if (!S_ISREG(st.st_mode)) {
-    *err = fileFailure("open", path, "not a regular file");
-    return FileHandle();
-  }
-  // A hard link to some other file (a document) would be emptied and filled
-  // with records.
-  if (st.st_nlink != 1) {
-    *err = fileFailure("open", path, systemMessage(EMLINK));
-    return FileHandle();
-  }
-  if (::ftruncate(fd, 0) != 0) {
-    *err = fileFailure("open", path, systemMessage(errno));
-    return FileHandle();
-  }
-  return file;
+  if (fd < 0) *reason = systemMessage(errno);
+  return FileHandle(fd);
 }
 
-bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* err) {
-  const int failure = writeAll(static_cast<int>(file->native), data, n, false, &file->written);
-  if (failure != 0) {
-    *err = fileFailure("write", file->path, systemMessage(failure));
+bool fileInfo(const FileHandle& file, FileInfo* info, std::string* reason) {
+  struct stat st;
+  if (::fstat(static_cast<int>(file.native), &st) != 0) {
+    *reason = systemMessage(errno);
     return false;
   }
+  info->regular = S_ISREG(st.st_mode);
+  info->links = st.st_nlink;
   return true;
 }
 
-FolderLock lockFolder(const std::string& dir, Folder* folder, std::string* err) {
-  folder->dir = dir;
-  const std::string path = dir.empty() ? "." : dir;
+bool truncateFile(const FileHandle& file, std::string* reason) {
+  if (::ftruncate(static_cast<int>(file.native), 0) == 0) return true;
+  *reason = systemMessage(errno);
+  return false;
+}
+
+const std::size_t kMaxWrite = INT_MAX;  // Linux moves at most about 2 GiB per call
+
+WriteStep writeSome(std::intptr_t native, const void* data, std::size_t n, bool console) {
+  const int fd = static_cast<int>(native);
+  for (;;) {
+    const ssize_t done = ::write(fd, data, n);
+    if (done > 0) return {static_cast<std::size_t>(done), 0, false};
+    if (done == 0) return {0, EIO, false};  // no progress and no error: would loop for ever
+    if (errno == EINTR) return {0, EINTR, true};
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return {0, static_cast<SystemError>(errno), false};
+    // A descriptor set non-blocking (a FIFO opened so, or a standard stream
+    // inherited so) is waited on while full rather than given up.
+    const int failure = awaitReady(fd, POLLOUT, -1, console);
+    if (failure != 0) return {0, static_cast<SystemError>(failure), false};
+  }
+}
+
+SystemError closeNative(std::intptr_t native) {
+  // After EINTR the descriptor is already released on Linux; retrying could
+  // close someone else's.
+  if (::close(static_cast<int>(native)) != 0 && errno != EINTR) {
+    return static_cast<SystemError>(errno);
+  }
+  return 0;
+}
+
+std::intptr_t standardStream(StandardStream which) {
+  return which == StandardStream::kOutput ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+bool writeConsoleWindow(std::intptr_t, std::string_view, SystemError*) {
+  return false;  // a terminal takes the bytes as they are
+}
+
+Folder* openFolder(const std::string&, const std::string& path, const WaitNotice& notice,
+                   FolderOpen* how) {
+  auto* folder = new Folder{-1, false, notice};
   // Read access, which flock needs on some systems (NFS), fails on a folder
   // that may be written but not listed (a drop box, mode 0333): it is still
   // the run's folder, held as a path, and its files are locked one by one.
-  int fd = openDirectory(path, O_RDONLY);
-  if (fd < 0 && errno == EACCES) {
-    fd = openDirectory(path, O_PATH);
-    if (fd >= 0) {
-      folder->handle = FileHandle(fd, path);
-      folder->lockEachFile = true;
-      return FolderLock::kEachFile;
-    }
+  folder->fd = openDirectory(path, O_RDONLY);
+  if (folder->fd < 0 && errno == EACCES) {
+    folder->fd = openDirectory(path, O_PATH);
+    folder->lockEachFile = folder->fd >= 0;
   }
-  if (fd < 0) return FolderLock::kUnopened;
-  folder->handle = FileHandle(fd, path);
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FolderLock::kTaken;
-  if (errno == EWOULDBLOCK) return FolderLock::kBusy;
-  // EOPNOTSUPP, ENOLCK, EINVAL, ...: this file system cannot lock.
-  *err = fileFailure("lock", path, systemMessage(errno));
-  return FolderLock::kNoLocks;
+  *how = folder->fd < 0 ? FolderOpen::kNone
+                        : (folder->lockEachFile ? FolderOpen::kEachFile : FolderOpen::kWhole);
+  return folder;
 }
 
-FolderLock awaitFolder(Folder* folder) {
-  switch (awaitLock(static_cast<int>(folder->handle.native))) {
-    case 0: return FolderLock::kTaken;
-    case EINTR: return FolderLock::kInterrupted;
-    default: return FolderLock::kNoLocks;
-  }
+LockTry tryLockFolder(Folder& folder, SystemError* error) {
+  if (::flock(folder.fd, LOCK_EX | LOCK_NB) == 0) return LockTry::kTaken;
+  if (errno == EWOULDBLOCK) return LockTry::kBusy;
+  *error = static_cast<SystemError>(errno);
+  return LockTry::kFailed;
 }
 
-Folder::~Folder() = default;
+bool awaitFolderLock(Folder& folder) { return awaitLock(folder.fd) != EINTR; }
 
-bool closeFile(FileHandle* file, std::string* err) {
-  if (!file->valid()) return true;
-  const int fd = static_cast<int>(file->native);
-  file->native = -1;
-  // After EINTR the descriptor is already released on Linux; retrying could
-  // close someone else's.
-  if (::close(fd) != 0 && errno != EINTR) {
-    *err = fileFailure("close", file->path, systemMessage(errno));
-    return false;
-  }
-  return true;
-}
+void FolderRelease::operator()(Folder* folder) const { delete folder; }
 
 DataBuffer allocateDataBuffer(std::size_t n) {
   constexpr std::size_t kHugePage = std::size_t{2} << 20;  // x86-64's
@@ -442,6 +416,7 @@ const char* interruption() {
     case SIGINT: return "SIGINT";
     case SIGTERM: return "SIGTERM";
     case SIGHUP: return "SIGHUP";
+    case SIGXCPU: return "SIGXCPU";
     default: return "a signal";
   }
 }
@@ -459,14 +434,6 @@ void endByInterruption() {
   // Only a signal that a parent made blocked and that raise cannot deliver
   // gets here.
   std::_Exit(128 + signal);
-}
-
-bool writeStdout(std::string_view text, std::string* err) {
-  return writeStream(STDOUT_FILENO, kStdoutName, text, err);
-}
-
-bool writeStderr(std::string_view text, std::string* err) {
-  return writeStream(STDERR_FILENO, kStderrName, text, err);
 }
 
 bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }

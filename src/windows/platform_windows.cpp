@@ -1,6 +1,8 @@
-// Windows side of the platform unit. Everything crosses the boundary as
-// UTF-8; the wide (UTF-16) API is used throughout so that non-ASCII paths,
-// arguments and console text do not depend on the ANSI code page.
+// The Windows side of the platform: its primitives for the rules in
+// platform.cpp, and the calls that only it makes. Everything crosses the
+// boundary as UTF-8; the wide (UTF-16) API is used throughout so that
+// non-ASCII paths, arguments and console text do not depend on the ANSI
+// code page.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -26,9 +28,29 @@
 #include "clock_ticks.h"
 #include "console_utf16.h"
 #include "long_path.h"
+#include "platform_internal.h"
 #include "wtf8.h"
 
 namespace platform {
+
+// The folder of a run: held open (handle; INVALID_HANDLE_VALUE when it
+// could not be opened) without delete sharing, the mutex that keeps other
+// runs out of it, and its text, by which its files are named.
+struct Folder {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  HANDLE mutex = nullptr;
+  std::string dir;
+
+  ~Folder() {
+    if (mutex != nullptr) {
+      // Fails harmlessly when this thread does not own it (never taken).
+      ReleaseMutex(mutex);
+      CloseHandle(mutex);
+    }
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+
 namespace {
 
 // Whatever Windows hands out, lone surrogates included, comes back as the
@@ -56,27 +78,6 @@ bool systemText(Get get, std::string* out) {
     }
     text.resize(len);
   }
-}
-
-// The system's own wording for an error code, in the user's language, with
-// the line end FormatMessage appends taken off.
-std::string systemMessage(DWORD code) {
-  wchar_t* buf = nullptr;
-  const DWORD len = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&buf), 0,
-      nullptr);
-  if (len == 0 || buf == nullptr) {
-    if (buf != nullptr) LocalFree(buf);
-    return "error " + std::to_string(code);
-  }
-  std::wstring text(buf, len);
-  LocalFree(buf);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
-                           text.back() == L'\t')) {
-    text.pop_back();
-  }
-  return toUtf8(text);
 }
 
 // A path as the system is to get it: UTF-16 and, when its full form is too
@@ -125,13 +126,13 @@ SystemPath systemPath(const std::string& path) {
   return result;
 }
 
-// The error text of an open that failed with code. Windows answers "Access
-// is denied" for a directory, which sends the user looking for a permission
-// problem that is not there.
-std::string openFailure(const std::string& path, const std::wstring& wide, DWORD code) {
+// Why an open of wide failed with code. Windows answers "Access is denied"
+// for a directory, which sends the user looking for a permission problem
+// that is not there.
+std::string openFailure(const std::wstring& wide, DWORD code) {
   const DWORD attrs = GetFileAttributesW(wide.c_str());
   const bool isDir = attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  return fileFailure("open", path, isDir ? std::string("is a directory") : systemMessage(code));
+  return isDir ? std::string("is a directory") : systemMessage(code);
 }
 
 // FileHandle keeps a HANDLE as the integer it holds on every system.
@@ -166,72 +167,9 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
   }
 }
 
-// True when a call that an interruption cut short is to give up.
-bool givesUp(bool console) { return interruptionEndsWait(caughtCount, console); }
-
-// Writes all n bytes, going on after short writes. Adds what was written to
-// *written. Returns NO_ERROR, or the code of the failure.
-DWORD writeAll(HANDLE h, const void* data, std::size_t n, bool console, std::int64_t* written) {
-  const char* p = static_cast<const char*>(data);
-  while (n > 0) {
-    // WriteFile takes a 32-bit count; stay well below it.
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
-    DWORD done = 0;
-    if (!WriteFile(h, p, chunk, &done, nullptr)) {
-      const DWORD code = GetLastError();
-      if (code != ERROR_OPERATION_ABORTED || givesUp(console) || caughtCount == 0) return code;
-    } else if (done == 0) {
-      // Success without progress leaves no error code of its own: the last
-      // one is whatever an earlier call left (often "already exists" from
-      // creating the file). Going round again would never end.
-      return ERROR_WRITE_FAULT;
-    }
-    p += done;
-    n -= done;
-    *written += done;
-  }
-  return NO_ERROR;
-}
-
 bool isConsole(HANDLE h) {
   DWORD mode = 0;
   return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
-}
-
-// Redirected output goes out as the UTF-8 bytes it is; a console gets UTF-16
-// so that Japanese shows right whatever code page the console is set to.
-// Returns NO_ERROR, or the code of the failure. A missing handle takes the
-// text as the null device would.
-DWORD writeStream(DWORD which, std::string_view text) {
-  if (text.empty()) return NO_ERROR;
-  HANDLE h = GetStdHandle(which);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) return NO_ERROR;
-  if (isConsole(h)) {
-    // For display only: bytes that are not WTF-8 show as U+FFFD.
-    const std::u16string wide = wtf8ToUtf16Lossy(text);
-    const std::u16string_view units = wide;
-    constexpr std::size_t kPiece = 8192;
-    std::size_t pos = 0;
-    while (pos < units.size()) {
-      const std::size_t len = consolePieceLength(units.substr(pos), kPiece);
-      DWORD written = 0;
-      if (!WriteConsoleW(h, units.data() + pos, static_cast<DWORD>(len), &written, nullptr)) {
-        return GetLastError();
-      }
-      if (written == 0) return ERROR_WRITE_FAULT;
-      pos += written;
-    }
-    return NO_ERROR;
-  }
-  std::int64_t written = 0;
-  return writeAll(h, text.data(), text.size(), true, &written);
-}
-
-// writeStream, with its failure as "write standard output: reason".
-bool writeStandard(DWORD which, const char* name, std::string_view text, std::string* err) {
-  const DWORD code = writeStream(which, text);
-  if (code != NO_ERROR) *err = fileFailure("write", name, systemMessage(code));
-  return code == NO_ERROR;
 }
 
 // Console input arrives a line of UTF-16 at a time; what the caller has not
@@ -287,6 +225,29 @@ std::int64_t fileTimeTicks(const FILETIME& ft) {
 
 }  // namespace
 
+// The system's own wording for an error code, in the user's language, with
+// the line end FormatMessage appends taken off.
+std::string systemMessage(SystemError code) {
+  wchar_t* buf = nullptr;
+  const DWORD len = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t*>(&buf), 0,
+      nullptr);
+  if (len == 0 || buf == nullptr) {
+    if (buf != nullptr) LocalFree(buf);
+    return "error " + std::to_string(code);
+  }
+  std::wstring text(buf, len);
+  LocalFree(buf);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
+                           text.back() == L'\t')) {
+    text.pop_back();
+  }
+  return toUtf8(text);
+}
+
+int interruptionCount() { return caughtCount; }
+
 std::vector<std::string> commandLineArgs(int argc, char** argv) {
   // argv went through the ANSI code page and may have lost characters; the
   // wide command line has every word intact.
@@ -335,13 +296,13 @@ PathStatus pathStatus(const std::string& path) {
   return (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathStatus::kDirectory : PathStatus::kOther;
 }
 
-bool makeDir(const std::string& path, int /*mode*/) {
+bool makeDir(const std::string& path) {
   const SystemPath sys = systemPath(path);
   return sys.problem == nullptr && CreateDirectoryW(sys.wide.c_str(), nullptr) != 0;
 }
 
 FileHandle createFile(const Folder& folder, const std::string& name, const std::string& path,
-                      int /*mode*/, std::string* err, bool* /*busy*/) {
+                      std::string* err) {
   // By its path, which names the folder the run holds: held without delete
   // sharing, it cannot have been renamed or removed meanwhile. The name is
   // joined without a second separator, so that the root folder ("/", "\")
@@ -351,8 +312,6 @@ FileHandle createFile(const Folder& folder, const std::string& name, const std::
     *err = fileFailure("open", path, sys.problem);
     return FileHandle();
   }
-  // POSIX permission bits have no counterpart here; the files are always
-  // created writable, which is what every mode the program passes asks for.
   // Write access only: the data is never read back. Readers may share the
   // file, writers not: a run on another machine writing through a share
   // would empty it under this one, which would go on writing at its own
@@ -360,138 +319,178 @@ FileHandle createFile(const Folder& folder, const std::string& name, const std::
   HANDLE h = CreateFileW(sys.wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    *err = openFailure(path, sys.wide, GetLastError());
+    *err = fileFailure("open", path, openFailure(sys.wide, GetLastError()));
     return FileHandle();
   }
-  return FileHandle(toNative(h), path);
+  return FileHandle(toNative(h));
 }
 
-bool awaitFile(FileHandle*, std::string*) { return true; }
+// Opened with FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts
+// every write at the end of the file as it is at that moment, so the
+// records of two runs never overwrite each other. The last component is
+// opened itself even when it is a symlink or junction (which fileInfo calls
+// no regular file); and there is no CREATE_ALWAYS, which would empty
+// whatever it is.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-FileHandle openLogFile(const std::string& path, std::string* err) {
+FileHandle openToAppend(const std::string& path, std::string* reason) {
   const SystemPath sys = systemPath(path);
   if (sys.problem != nullptr) {
-    *err = fileFailure("open", path, sys.problem);
+    *reason = sys.problem;
     return FileHandle();
   }
-  // FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts every write
-  // at the end of the file as it is at that moment, so the records of two
-  // runs never overwrite each other. The last component is opened itself
-  // even when it is a symlink or junction, and refused below; and there is
-  // not CREATE_ALWAYS, which would empty whatever it is before the checks.
-  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   HANDLE h =
       CreateFileW(sys.wide.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    *err = openFailure(path, sys.wide, GetLastError());
+    *reason = openFailure(sys.wide, GetLastError());
     return FileHandle();
   }
-  FileHandle file(toNative(h), path);
-  const auto fail = [&](std::string_view reason) {
-    *err = fileFailure("open", path, reason);
-    return FileHandle();
-  };
-  // A pipe or a device under that name is no file of ours to keep records in.
+  return FileHandle(toNative(h));
+}
+
+bool fileInfo(const FileHandle& file, FileInfo* info, std::string* reason) {
+  HANDLE h = toHandle(file.native);
+  // A pipe or a device under that name is no regular file.
   const DWORD type = GetFileType(h);
-  if (type != FILE_TYPE_DISK) {
-    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
-      return fail(systemMessage(GetLastError()));
-    }
-    return fail("not a regular file");
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+    *reason = systemMessage(GetLastError());
+    return false;
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info)) return fail(systemMessage(GetLastError()));
+  if (type != FILE_TYPE_DISK) {
+    info->regular = false;
+    return true;
+  }
+  BY_HANDLE_FILE_INFORMATION byHandle;
+  if (!GetFileInformationByHandle(h, &byHandle)) {
+    *reason = systemMessage(GetLastError());
+    return false;
+  }
   constexpr DWORD kNotRegular =
       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-  if ((info.dwFileAttributes & kNotRegular) != 0) return fail("not a regular file");
-  // A hard link to some other file (a document) would be emptied and filled
-  // with records. Windows' own message for ERROR_TOO_MANY_LINKS speaks of
-  // making links, so the words are the POSIX system's.
-  if (info.nNumberOfLinks != 1) return fail("too many links");
+  info->regular = (byHandle.dwFileAttributes & kNotRegular) == 0;
+  info->links = byHandle.nNumberOfLinks;
+  return true;
+}
+
+bool truncateFile(const FileHandle& file, std::string* reason) {
   // An append-only handle may not move the end of the file back. A second
   // handle opened from this one (not from the path, which may name another
   // file by now) may.
-  HANDLE writer = ReOpenFile(h, FILE_WRITE_DATA, kShareAll, 0);
-  if (writer == INVALID_HANDLE_VALUE) return fail(systemMessage(GetLastError()));
+  HANDLE writer = ReOpenFile(toHandle(file.native), FILE_WRITE_DATA, kShareAll, 0);
+  if (writer == INVALID_HANDLE_VALUE) {
+    *reason = systemMessage(GetLastError());
+    return false;
+  }
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = 0;
   const bool emptied = SetFileInformationByHandle(writer, FileEndOfFileInfo, &end, sizeof end) != 0;
   const DWORD code = emptied ? NO_ERROR : GetLastError();
   CloseHandle(writer);
-  if (!emptied) return fail(systemMessage(code));
-  return file;
+  if (!emptied) *reason = systemMessage(code);
+  return emptied;
 }
 
-bool writeFile(FileHandle* file, const void* data, std::size_t n, std::string* err) {
-  const DWORD code = writeAll(toHandle(file->native), data, n, false, &file->written);
-  if (code != NO_ERROR) {
-    *err = fileFailure("write", file->path, systemMessage(code));
-    return false;
+const std::size_t kMaxWrite = std::size_t{1} << 30;  // WriteFile takes a 32-bit count
+
+WriteStep writeSome(std::intptr_t native, const void* data, std::size_t n, bool) {
+  DWORD done = 0;
+  if (WriteFile(toHandle(native), data, static_cast<DWORD>(n), &done, nullptr)) {
+    // Success without progress leaves no error code of its own: the last
+    // one is whatever an earlier call left (often "already exists" from
+    // creating the file).
+    return {done, done == 0 ? static_cast<SystemError>(ERROR_WRITE_FAULT) : 0, false};
+  }
+  const DWORD code = GetLastError();
+  // Cut short by CancelSynchronousIo, which an interruption brings; an
+  // abort that no interruption explains is a failure like any other.
+  return {done, code, code == ERROR_OPERATION_ABORTED && caughtCount != 0};
+}
+
+SystemError closeNative(std::intptr_t native) {
+  return CloseHandle(toHandle(native)) ? NO_ERROR : GetLastError();
+}
+
+std::intptr_t standardStream(StandardStream which) {
+  HANDLE h = GetStdHandle(which == StandardStream::kOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  return h == nullptr || h == INVALID_HANDLE_VALUE ? -1 : toNative(h);
+}
+
+bool writeConsoleWindow(std::intptr_t native, std::string_view text, SystemError* error) {
+  HANDLE h = toHandle(native);
+  if (!isConsole(h)) return false;
+  // UTF-16, so that Japanese shows right whatever code page the console is
+  // set to. For display only: bytes that are not WTF-8 show as U+FFFD.
+  const std::u16string wide = wtf8ToUtf16Lossy(text);
+  const std::u16string_view units = wide;
+  constexpr std::size_t kPiece = 8192;
+  std::size_t pos = 0;
+  *error = NO_ERROR;
+  while (pos < units.size()) {
+    const std::size_t len = consolePieceLength(units.substr(pos), kPiece);
+    DWORD written = 0;
+    if (!WriteConsoleW(h, units.data() + pos, static_cast<DWORD>(len), &written, nullptr)) {
+      *error = GetLastError();
+      break;
+    }
+    if (written == 0) {
+      *error = ERROR_WRITE_FAULT;
+      break;
+    }
+    pos += written;
   }
   return true;
 }
 
-FolderLock lockFolder(const std::string& dir, Folder* folder, std::string* err) {
+Folder* openFolder(const std::string& dir, const std::string& path, const WaitNotice&,
+                   FolderOpen* how) {
+  auto* folder = new Folder;
   folder->dir = dir;
-  const std::string shown = dir.empty() ? "." : dir;
-  const SystemPath sys = systemPath(shown);
-  if (sys.problem != nullptr) return FolderLock::kUnopened;
+  *how = FolderOpen::kNone;
+  const SystemPath sys = systemPath(path);
+  if (sys.problem != nullptr) return folder;
   // Held for the run without delete sharing: the folder can be neither
   // renamed nor removed under it. Traverse access takes part in sharing
   // (attribute access alone would not) and needs no right to list it.
-  HANDLE h = CreateFileW(sys.wide.c_str(), FILE_TRAVERSE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return FolderLock::kUnopened;
-  folder->handle = FileHandle(toNative(h), shown);
-  const auto noLock = [&](DWORD code) {
-    *err = fileFailure("lock", shown, systemMessage(code));
-    return FolderLock::kNoLocks;
-  };
+  folder->handle = CreateFileW(sys.wide.c_str(), FILE_TRAVERSE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder->handle != INVALID_HANDLE_VALUE) *how = FolderOpen::kWhole;
+  return folder;
+}
+
+LockTry tryLockFolder(Folder& folder, SystemError* error) {
   // Other runs into the same folder, whatever path they name it by, meet
   // at a mutex named by its volume and file index, in this session.
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info)) return noLock(GetLastError());
+  if (!GetFileInformationByHandle(folder.handle, &info)) {
+    *error = GetLastError();
+    return LockTry::kFailed;
+  }
   wchar_t name[64];
   std::swprintf(name, sizeof name / sizeof name[0], L"Local\\brimfold-%08lx-%08lx%08lx",
                 static_cast<unsigned long>(info.dwVolumeSerialNumber),
                 static_cast<unsigned long>(info.nFileIndexHigh),
                 static_cast<unsigned long>(info.nFileIndexLow));
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
-  if (mutex == nullptr) return noLock(GetLastError());
-  folder->lock = FileHandle(toNative(mutex), shown);
-  switch (WaitForSingleObject(mutex, 0)) {
+  folder.mutex = CreateMutexW(nullptr, FALSE, name);
+  if (folder.mutex == nullptr) {
+    *error = GetLastError();
+    return LockTry::kFailed;
+  }
+  switch (WaitForSingleObject(folder.mutex, 0)) {
     case WAIT_OBJECT_0:
-    case WAIT_ABANDONED: return FolderLock::kTaken;  // abandoned: its run has ended
-    case WAIT_TIMEOUT: return FolderLock::kBusy;
-    default: return noLock(GetLastError());
+    case WAIT_ABANDONED: return LockTry::kTaken;  // abandoned: its run has ended
+    case WAIT_TIMEOUT: return LockTry::kBusy;
+    default: *error = GetLastError(); return LockTry::kFailed;
   }
 }
 
-FolderLock awaitFolder(Folder* folder) {
-  const HANDLE waits[] = {toHandle(folder->lock.native), interruptEvent};
+bool awaitFolderLock(Folder& folder) {
+  const HANDLE waits[] = {folder.mutex, interruptEvent};
   const DWORD count = interruptEvent != nullptr ? 2 : 1;
-  switch (WaitForMultipleObjects(count, waits, FALSE, INFINITE)) {
-    case WAIT_OBJECT_0:
-    case WAIT_ABANDONED_0: return FolderLock::kTaken;
-    case WAIT_OBJECT_0 + 1: return FolderLock::kInterrupted;
-    default: return FolderLock::kNoLocks;
-  }
+  return WaitForMultipleObjects(count, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1;
 }
 
-Folder::~Folder() {
-  // Fails harmlessly when this thread does not own it (never taken).
-  if (lock.valid()) ReleaseMutex(toHandle(lock.native));
-}
-
-bool closeFile(FileHandle* file, std::string* err) {
-  if (!file->valid()) return true;
-  const bool ok = CloseHandle(toHandle(file->native)) != 0;
-  // The handle is gone either way; never close it twice.
-  file->native = -1;
-  if (!ok) *err = fileFailure("close", file->path, systemMessage(GetLastError()));
-  return ok;
-}
+void FolderRelease::operator()(Folder* folder) const { delete folder; }
 
 DataBuffer allocateDataBuffer(std::size_t n) {
   // Large pages need a privilege that ordinary accounts lack; normal pages.
@@ -543,15 +542,7 @@ void acknowledgeInterruption() { seen = true; }
 
 void endByInterruption() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
-bool writeStdout(std::string_view text, std::string* err) {
-  return writeStandard(STD_OUTPUT_HANDLE, kStdoutName, text, err);
-}
-
 bool stdoutIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
-
-bool writeStderr(std::string_view text, std::string* err) {
-  return writeStandard(STD_ERROR_HANDLE, kStderrName, text, err);
-}
 
 std::ptrdiff_t readStdin(char* buf, std::size_t n) {
   if (n == 0) return 0;
