@@ -1155,7 +1155,6 @@ bool hasRunOfZeros(const std::string& bytes) {
 // the second would empty sample_1 under the first, which would go on at its
 // own offset and leave a hole.
 TEST_P(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
-  SKIP_UNDER_QEMU();
   const path home2 = otherHome("home2");
   HeldRun first = heldInFirstBlock(work, {"-n", "2"}, home);
   EXPECT_TRUE(first.held());

@@ -77,11 +77,29 @@ struct ExecArgs {
 
 namespace detail {
 
-// Starts opt's program with in, out and err as its standard streams (the
-// caller's descriptors, which it keeps). In the child, a folder it cannot
-// enter ends it with status 126, a program it cannot execute with 127.
-// Returns the process id, or -1 (and fails the test) when fork() fails.
-inline pid_t startProgram(const RunOptions& opt, int in, int out, int err) {
+// A file of the test's to be a standard stream; fails the test when it
+// cannot be opened.
+inline int openStream(const fs::path& file, int flags) {
+  const int fd = open(file.c_str(), flags | O_CLOEXEC, 0644);
+  EXPECT_GE(fd, 0) << file << ": " << std::strerror(errno);
+  return fd;
+}
+
+// Starts opt's program with its standard output on out, or into the file
+// dir/out when out is -1; its standard error into dir/err, or where its
+// output goes when opt.errToOut; its standard input from opt.inputFd, or
+// from opt.input written to dir/in. The caller keeps out. In the child, a
+// folder it cannot enter ends it with status 126, a program it cannot
+// execute with 127. Returns the process id, or -1 (and fails the test)
+// when fork() fails.
+inline pid_t startProgram(const RunOptions& opt, const fs::path& dir, int out) {
+  writeFile(dir / "in", opt.input);
+  const int inFile = opt.inputFd >= 0 ? -1 : openStream(dir / "in", O_RDONLY);
+  const int outFile = out >= 0 ? -1 : openStream(dir / "out", O_WRONLY | O_CREAT | O_TRUNC);
+  const int errFile = openStream(dir / "err", O_WRONLY | O_CREAT | O_TRUNC);
+  const int in = opt.inputFd >= 0 ? opt.inputFd : inFile;
+  if (out < 0) out = outFile;
+  const int err = opt.errToOut ? out : errFile;
   const ExecArgs exec(opt);
   const pid_t pid = fork();
   if (pid == 0) {
@@ -99,6 +117,9 @@ inline pid_t startProgram(const RunOptions& opt, int in, int out, int err) {
     _exit(127);
   }
   EXPECT_GT(pid, 0) << "fork: " << std::strerror(errno);
+  for (const int fd : {inFile, outFile, errFile}) {
+    if (fd >= 0) close(fd);
+  }
   return pid;
 }
 
@@ -112,30 +133,14 @@ inline int statusOf(int raw, const std::string& err) {
   return status;
 }
 
-// A file of the test's to be a standard stream; fails the test when it
-// cannot be opened.
-inline int openStream(const fs::path& file, int flags) {
-  const int fd = open(file.c_str(), flags | O_CLOEXEC, 0644);
-  EXPECT_GE(fd, 0) << file << ": " << std::strerror(errno);
-  return fd;
-}
-
 }  // namespace detail
 
-// Runs opt's program to its end: standard input from opt.input (or
-// opt.inputFd), standard output and error gathered in files. Returns its
-// status and both streams.
+// Runs opt's program to its end: its standard input from opt.input (or
+// opt.inputFd), its standard output and error gathered in files. Returns
+// its status and both streams.
 inline RunResult runProgram(const RunOptions& opt) {
   TempDir io;
-  writeFile(io.path / "in", opt.input);
-  const int in = opt.inputFd >= 0 ? -1 : detail::openStream(io.path / "in", O_RDONLY);
-  const int out = detail::openStream(io.path / "out", O_WRONLY | O_CREAT | O_TRUNC);
-  const int err = detail::openStream(io.path / "err", O_WRONLY | O_CREAT | O_TRUNC);
-  const pid_t pid =
-      detail::startProgram(opt, opt.inputFd >= 0 ? opt.inputFd : in, out, opt.errToOut ? out : err);
-  for (const int fd : {in, out, err}) {
-    if (fd >= 0) close(fd);
-  }
+  const pid_t pid = detail::startProgram(opt, io.path, -1);
   int raw = 0;
   if (pid > 0) waitpid(pid, &raw, 0);
   RunResult result;
@@ -146,9 +151,9 @@ inline RunResult runProgram(const RunOptions& opt) {
 }
 
 // A run of opt's program whose standard output is a pipe that the test
-// reads while the program runs; standard input as runProgram gives it,
-// standard error gathered in a file. A run that has not finished when the
-// object goes is killed.
+// reads while the program runs; its standard input and error as
+// runProgram gives them. A run that has not finished when the object goes
+// is killed.
 //
 // The end of its output is when the program has ended and the pipe holds
 // nothing more, not the pipe's end of file: under Wine, processes that the
@@ -217,7 +222,11 @@ class PipedRun {
     }
     out_ = fds[0];
     if (room != kNoLimit) {
+#ifdef F_SETPIPE_SZ
       const int capacity = fcntl(fds[1], F_SETPIPE_SZ, 4096);
+#else
+      const int capacity = -1;  // no pipe of a size of one's choosing here
+#endif
       if (capacity < 0 || static_cast<std::size_t>(capacity) < room) {
         ADD_FAILURE() << "no pipe of one page with room for " << room << " bytes";
       } else {
@@ -226,13 +235,8 @@ class PipedRun {
                   static_cast<ssize_t>(filler_.size()));
       }
     }
-    writeFile(io_.path / "in", opt.input);
-    const int in = opt.inputFd >= 0 ? -1 : detail::openStream(io_.path / "in", O_RDONLY);
-    const int err = detail::openStream(io_.path / "err", O_WRONLY | O_CREAT | O_TRUNC);
-    pid_ = detail::startProgram(opt, opt.inputFd >= 0 ? opt.inputFd : in, fds[1], err);
-    for (const int fd : {in, err, fds[1]}) {
-      if (fd >= 0) close(fd);
-    }
+    pid_ = detail::startProgram(opt, io_.path, fds[1]);
+    close(fds[1]);
   }
 
  private:
