@@ -514,6 +514,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   const Runner& runner() const { return *runner_; }
+  // A path as typed for the program and as it shows it (Runner's).
   std::string typed(const fs::path& p) const { return runner_->typed(p); }
   std::string shown(const fs::path& p) const { return runner_->shown(p); }
 
@@ -528,23 +529,27 @@ class ProgramTest : public ::testing::Test {
                              std::string input = "") const {
     return runner_->options(args, std::move(input), work, typed(other));
   }
+  // Runs the program with args and input to its end.
   RunResult run(const std::vector<std::string>& args, std::string input = "") const {
     return runProgram(options(args, std::move(input)));
   }
 
-  // A home folder besides home, made empty.
+  // A home folder beside home (tmp/name), made if it is missing.
   fs::path otherHome(const char* name) const {
     const fs::path other = tmp.path / name;
     fs::create_directories(other);
     return other;
   }
 
+  // The log's path as the program shows it, and its "LogPath: " line.
   std::string logPath() const { return runner_->logPath(home); }
   std::string logLine() const { return logLineOf(home); }
   // The "LogPath: " line of a run with the home folder other.
   std::string logLineOf(const fs::path& other) const {
     return "LogPath: " + runner_->logPath(other) + "\n";
   }
+  // The records of the log in home, and their messages; a line of the log
+  // that is no record fails the test.
   std::vector<Record> records() const {
     return parseRecords(readFile(home / ".logs/brimfold_last.log"));
   }
@@ -553,6 +558,7 @@ class ProgramTest : public ::testing::Test {
   std::vector<std::string> logMessagesOf(const fs::path& other) const {
     return messagesOf(parseRecords(readFile(other / ".logs/brimfold_last.log")));
   }
+  // The menu with the working folder and size and num as it shows them.
   std::string menu(const std::string& size = "10,485,760", const std::string& num = "10") const {
     return menuText(shown(work), size, num);
   }
