@@ -32,20 +32,18 @@ INSTANTIATE_TEST_SUITE_P(, EveryPlatform,
                          ::testing::Values(Platform::kNative, Platform::kArm64, Platform::kWine),
                          testutil::PlatformName());
 
-// Any help word, wherever it stands, shows the help text alone. Its default
-// folder is the working folder as the program shows it (under Wine Z:\...,
-// shown with "/"); cmd passes the Windows program's name on as typed.
-TEST_P(EveryPlatform, HelpRequests) {
-  for (const char* word : {"-h", "-help", "--h", "--help", "-h=1", "--help=x"}) {
-    SCOPED_TRACE(word);
-    const RunResult r = run({"-n", "1", word, "-x"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, logLine());
-    EXPECT_EQ(r.err, helpFor(runner().helpName(), shown(work)));
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
-    EXPECT_TRUE(listDir(work).empty());
-  }
+// A help word shows the help text alone, whatever stands around it (the
+// other help words are the command line's unit tests). Its default folder
+// is the working folder as the program shows it (under Wine Z:\..., shown
+// with "/"); cmd passes the Windows program's name on as typed.
+TEST_P(EveryPlatform, HelpRequest) {
+  const RunResult r = run({"-n", "1", "-h", "-x"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, logLine());
+  EXPECT_EQ(r.err, helpFor(runner().helpName(), shown(work)));
+  EXPECT_EQ(messages(),
+            (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
+  EXPECT_TRUE(listDir(work).empty());
 }
 
 // Files that cannot be created: each failure is shown and recorded, and the
@@ -132,14 +130,11 @@ struct OptionErrorCase {
   const char* error;
 };
 
+// What the platform can change of an option error; the grammar itself is
+// the command line's unit tests.
 const OptionErrorCase kOptionErrors[] = {
     {{"-x"}, "flag provided but not defined: -x"},
-    {{"-s", "abc"}, "invalid value \"abc\" for flag -s: parse error"},
-    {{"-n", "3", "-d"}, "flag needs an argument: -d"},
-    {{"-n", "08"}, "invalid value \"08\" for flag -n: parse error"},
-    {{"-s="}, "invalid value \"\" for flag -s: parse error"},
-    {{"---n", "3"}, "bad flag syntax: ---n"},
-    {{"-=5"}, "bad flag syntax: -=5"},
+    // Beyond 64 bits on every platform, where Windows' long has 32.
     {{"-s", "9223372036854775808"},
      "invalid value \"9223372036854775808\" for flag -s: value out of range"},
     // On Windows it arrives through the UTF-16 command line, not the ANSI
@@ -183,7 +178,13 @@ TEST_P(EveryPlatform, FullFileSystem) {
   const RunResult r = run({"-d", typed(mnt.path), "-n", "2", "-s", "2000000"});
   EXPECT_EQ(r.status, 1);
   const std::string d = shown(mnt.path);
-  EXPECT_EQ(r.out, logLine() + kNote + testutil::fullDiskProgress(d));
+  // The first file fills the file system, neither is written in full.
+  std::string lines;
+  for (const std::string name : {"sample_1", "sample_2"}) {
+    lines += "\r" + name + ": 0 / 2,000,000 *\r" + name + ": 2,000,000 / 2,000,000 *\r" + name +
+             ": 2,000,000 / 2,000,000 /\n'" + d + "/" + name + "' への書き込みに失敗しました\n";
+  }
+  EXPECT_EQ(r.out, logLine() + kNote + lines);
   EXPECT_LE(testutil::fs::file_size(mnt.path / "sample_1"), 1048576u);
   EXPECT_EQ(testutil::fs::file_size(mnt.path / "sample_2"), 0u);
   const std::vector<std::string> errors = startingWith(messages(), {"Errer: "});
@@ -195,24 +196,29 @@ TEST_P(EveryPlatform, FullFileSystem) {
   }
 }
 
-// Once the input ends the menu ends too, wherever it was waiting.
+// Once the input ends the menu ends too, wherever it was waiting. Where it
+// waits is the menu's own logic, the same on every platform; the Windows
+// program runs the cases its system changes: input that is over at once, a
+// Windows editor's line ends, and the pause after an answer it does not
+// know.
 TEST_P(EveryPlatform, EndOfInputEndsTheMenu) {
   struct Case {
     const char* input;
     std::string tail;  // what is shown after the first menu
+    bool onWindows;
   };
   const Case kCases[] = {
-      {"", ""},
-      {"1\n", "作成先ディレクトリのパスを入力してください:"},
-      {"2\n", "容量単位を入力してください [B/KB/MB/GB/TB]:"},
-      {"2\nMB\n", "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:"},
-      // With the line ends a Windows editor writes.
-      {"2\r\nMB\r\n", "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:"},
-      {"3\n", "作成個数を入力してください:"},
-      {"d\n", "Debug:"},
-      {"x\n", "x\n対応する数字を入力して下さい\n" + menu()},
+      {"", "", true},
+      {"1\n", "作成先ディレクトリのパスを入力してください:", false},
+      {"2\n", "容量単位を入力してください [B/KB/MB/GB/TB]:", false},
+      {"2\nMB\n", "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:", false},
+      {"2\r\nMB\r\n", "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:", true},
+      {"3\n", "作成個数を入力してください:", false},
+      {"d\n", "Debug:", false},
+      {"x\n", "x\n対応する数字を入力して下さい\n" + menu(), true},
   };
   for (const Case& c : kCases) {
+    if (runner().platform() == Platform::kWine && !c.onWindows) continue;
     SCOPED_TRACE(c.input);
     const RunResult r = run({}, c.input);
     EXPECT_EQ(r.status, 1);

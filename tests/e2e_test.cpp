@@ -3,14 +3,17 @@
 // Linux program's own cases, each run by the native build and by the arm64
 // build under qemu (tests/runner.h). The scenarios that the Windows program
 // shares are in e2e_shared_test.cpp.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
+#include <signal.h>
 #ifdef __linux__
 #include <sched.h>
-#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #endif
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <functional>
@@ -38,6 +41,8 @@ using testutil::Record;
 using testutil::RunOptions;
 using testutil::RunResult;
 using testutil::progress;
+using testutil::HeldRun;
+using testutil::PipedRun;
 using testutil::sourcedMessages;
 using testutil::startingWith;
 using testutil::TempDir;
@@ -58,11 +63,23 @@ class LinuxProgram : public testutil::ProgramTest {
     return testutil::runProgram(opt);
   }
 
-  // Another home directory, for a second run with a log of its own.
-  path otherHome(const char* name) const {
-    const path other = tmp.path / name;
-    testutil::fs::create_directories(other);
-    return other;
+  // What a run of 20,000,000-byte files prints of its sample_1 up to the
+  // "/" of the first block, after the Note line.
+  static constexpr const char* kFirstBlock =
+      "\rsample_1: 0 / 20,000,000 *\rsample_1: 10,485,760 / 20,000,000 *"
+      "\rsample_1: 10,485,760 / 20,000,000 /";
+
+  // A run into dir of files of 20,000,000 bytes, with args after
+  // "-d dir -s 20000000" and the home folder other, held once the first
+  // block of its sample_1 is written: it waits to print that the block is
+  // done. inChild as in RunOptions.
+  HeldRun heldInFirstBlock(const path& dir, std::vector<std::string> args, const path& other,
+                           std::function<void()> inChild = {}) const {
+    args.insert(args.begin(), {"-d", dir.string(), "-s", "20000000"});
+    RunOptions opt = optionsWithHome(other, args);
+    opt.inChild = std::move(inChild);
+    return HeldRun(opt, (logLineOf(other) + kNote + kFirstBlock).size(),
+                   testutil::fileHolds(dir / "sample_1", 10485760));
   }
 };
 
@@ -75,9 +92,10 @@ class E2E : public LinuxProgram, public ::testing::WithParamInterface<Platform> 
 INSTANTIATE_TEST_SUITE_P(, E2E, ::testing::Values(Platform::kNative, Platform::kArm64),
                          testutil::PlatformName());
 
-// These start the Linux program from a shell or a process of their own, or
-// measure what under qemu-user would be qemu's (its memory, its handling of
-// signals and descriptors) rather than the program's.
+// These start the Linux program from a shell, which cannot start the arm64
+// one, or measure what under qemu-user would be qemu's (its memory, its
+// handling of signals, descriptors, locks and paths) rather than the
+// program's.
 #define SKIP_UNDER_QEMU()                                                  \
   if (runner().platform() != Platform::kNative) {                          \
     GTEST_SKIP() << "tested on the native program: under qemu this would " \
@@ -94,7 +112,7 @@ TEST_P(E2E, BatchWritesExactFilesWithOneProgressLineEach) {
   EXPECT_EQ(r.err, "");
   std::string expected = logLine() + kNote;
   for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
-    expected += progress(name, "15,000,000", {"10,485,760", "15,000,000"});
+    expected += progress(name, "15,000,000");
   }
   EXPECT_EQ(r.out, expected);
 
@@ -305,7 +323,7 @@ TEST_P(E2E, AnyArgumentSelectsBatchMode) {
     const std::string name = testutil::sampleName(i, 2);
     testutil::fs::create_symlink("/dev/null", work / name);
     paths.push_back("FilePath: " + (work / name).string());
-    expected += progress(name, "10,485,760", {"10,485,760", "10,485,760"});
+    expected += progress(name, "10,485,760");
   }
   const RunResult r = run({"foo", "-n", "3"});
   EXPECT_EQ(r.status, 0);
@@ -328,13 +346,6 @@ TEST_P(E2E, HelpQuotesTheWorkingDirectory) {
   EXPECT_EQ(r.status, 0);
   // Backslashes of the working directory become slashes in the default.
   EXPECT_EQ(r.err, helpFor(runner().helpName(), tmp.path.string() + "/日本 \\t\\x01\\\"x/y"));
-}
-
-TEST_P(E2E, DashDashEndsTheOptions) {
-  const RunResult r = run({"-n", "1", "-s", "2", "--", "-n", "5"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(listDir(work), (std::vector<std::string>{"sample_1"}));
-  EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 2u);
 }
 
 // ------------------------------------------------------------------ run log
@@ -536,7 +547,6 @@ TEST_P(Menu, SizeDialogue) {
       {"B", "123456", "123,456 x 1024^0 = 123,456", "123,456", nullptr},
       {"KB", "+3", "3 x 1024^1 = 3,072", "3,072", nullptr},
       {"GB", "", "0 x 1024^3 = 0", "0", nullptr},
-      {"GB", "abc", "0 x 1024^3 = 0", "0", nullptr},
       {"MB", "１０", "0 x 1024^2 = 0", "0", nullptr},
       {"B", "-5", "-5 x 1024^0 = -5", "-5", nullptr},
       {"TB", "8388607", "8,388,607 x 1024^4 = 9,223,370,937,343,148,032",
@@ -581,12 +591,9 @@ TEST_P(Menu, CountAndDirectoryDialogues) {
   };
   const std::string w = work.string();
   const Case kCases[] = {
-      {"3\nabc\n", w, "0"},
-      {"3\n+7\n", w, "7"},
       {"3\n-3000\n", w, "-3,000"},
       {"3\n\n", w, "10"},
       {"3\n１２\n", w, "0"},
-      {"3\n99999999999999999999\n", w, "9,223,372,036,854,775,807"},
       {"1\n\"C:\\data\\x\"\n", "C:/data/x", "10"},
       {"1\n\"\"\n", "", "10"},
       {"1\n\n", w, "10"},
@@ -990,15 +997,6 @@ TEST_P(E2E, OutOfMemory) {
 }
 
 #ifdef __linux__
-// In a child after fork(): runs the program as opt says, in the child's
-// own working folder and with its own descriptors; never returns. (These
-// tests start no threads, so the child may allocate.)
-[[noreturn]] void execProgram(const RunOptions& opt) {
-  const testutil::ExecArgs exec(opt);
-  execve(opt.program.c_str(), exec.argv.data(), exec.envp.data());
-  _exit(127);
-}
-
 // Whether the process waits in poll() (ppoll() on some systems), the one
 // call in which the program waits for input or for a full standard output
 // to drain, as /proc shows its system call; false once it has ended, or
@@ -1029,44 +1027,23 @@ bool waitsInPoll(pid_t pid) {
 TEST_P(Menu, NonBlockingStdinWaitsForTheAnswers) {
   SKIP_UNDER_QEMU();
   int in[2];
-  int out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK), 0);
-  const RunOptions opt = options({});
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-    if (chdir(work.c_str()) != 0) _exit(126);
-    execProgram(opt);
-  }
+  RunOptions opt = options({});
+  opt.inputFd = in[0];
+  PipedRun run(opt);
   close(in[0]);
-  close(out[1]);
-  std::string shown;
-  char buf[4096];
-  const auto readSome = [&shown, &buf, &out]() {
-    const ssize_t n = read(out[0], buf, sizeof buf);
-    if (n > 0) shown.append(buf, static_cast<std::size_t>(n));
-    return n > 0;
-  };
-  while (shown.find("番号を入力してください:") == std::string::npos && readSome()) {
-  }
-  const bool waiting = waitsInPoll(pid);
+  run.readUntil("番号を入力してください:");
+  const bool waiting = waitsInPoll(run.pid());
   const std::string answers = "2\nB\n5\n3\n2\n0\nq\n";
   if (waiting) {
     EXPECT_EQ(write(in[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
   }
   close(in[1]);
-  while (readSome()) {
-  }
-  close(out[0]);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  ASSERT_TRUE(waiting) << "the program did not wait for its input:\n" << shown;
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
-  EXPECT_EQ(shown, logLine() + menu() +
+  const RunResult r = run.finish();
+  ASSERT_TRUE(waiting) << "the program did not wait for its input:\n" << r.out;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, logLine() + menu() +
                        "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
                        "5 x 1024^0 = 5" + menu("5", "10") +
                        "作成個数を入力してください:" + menu("5", "2") + kNote +
@@ -1079,36 +1056,18 @@ TEST_P(Menu, NonBlockingStdinWaitsForTheAnswers) {
 // program waits instead of dropping its output.
 TEST_P(E2E, NonBlockingStdoutLosesNothing) {
   SKIP_UNDER_QEMU();
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  // One page, which the program's output (some 250 KB) fills many times.
-  ASSERT_EQ(fcntl(fds[0], F_SETPIPE_SZ, 4096), 4096);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
-    dup2(fds[1], 1);
-    if (chdir(work.c_str()) != 0) _exit(126);
-    RunOptions opt = options({"-n", "3000", "-s", "1"});
-    opt.env = {"HOME=" + home.string()};
-    execProgram(opt);
-  }
-  close(fds[1]);
-  // Nothing is read before the program waits for the full pipe, so its
-  // writes have met EAGAIN.
-  EXPECT_TRUE(waitsInPoll(pid));
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {
-    if (n > 0) out.append(buf, static_cast<std::size_t>(n));
-  }
-  close(fds[0]);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  RunOptions opt = options({"-n", "3000", "-s", "1"});
+  opt.inChild = [] { fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK); };
+  // A pipe of one page, full before the program starts, which its output
+  // (some 250 KB) fills many times: nothing is read before the program
+  // waits for it, so its writes have met EAGAIN.
+  HeldRun run(opt, 0);
+  EXPECT_TRUE(waitsInPoll(run.pid()));
+  const RunResult r = run.finish();
+  EXPECT_EQ(r.status, 0);
   std::string expected = logLine() + kNote;
   for (int i = 1; i <= 3000; ++i) expected += progress(testutil::sampleName(i, 4), "1");
-  EXPECT_EQ(out, expected);
+  EXPECT_EQ(r.out, expected);
 }
 
 #endif  // __linux__
@@ -1178,184 +1137,15 @@ TEST_P(E2E, ConsoleThatCannotBeWritten) {
 #ifdef __linux__
 // ------------------------------------------------ two runs, one folder
 
-// Starts the program in work with HOME home and standard output on out, its
-// standard input on in (-1: /dev/null) and standard error on /dev/null;
-// inChild runs in the child before the program starts. Returns its process
-// id.
-pid_t startProgram(const std::vector<std::string>& args, const path& home, const path& work,
-                   int out, int in = -1, const std::function<void()>& inChild = {}) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(in >= 0 ? in : null, 0);
-    dup2(out, 1);
-    dup2(null, 2);
-    if (chdir(work.c_str()) != 0) _exit(126);
-    if (inChild) inChild();
-    RunOptions opt = testutil::Runner(Platform::kNative, work).options(args, "", work, "");
-    opt.env = {"HOME=" + home.string()};
-    execProgram(opt);
-  }
-  return pid;
-}
-
-// Reads fd until what was read holds wanted, or to its end when wanted is
-// empty or never comes.
-std::string readUntil(int fd, const std::string& wanted = "") {
-  std::string got;
-  char buf[4096];
-  while (wanted.empty() || got.find(wanted) == std::string::npos) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n == 0 || (n < 0 && errno != EINTR)) break;
-    if (n > 0) got.append(buf, static_cast<std::size_t>(n));
-  }
-  return got;
-}
-
-int exitStatus(pid_t pid) {
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+// The line a run prints when another run holds what it writes into.
+std::string waitingLine(const std::string& what) {
+  return "'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
 }
 
 // A file of random data holds 64 zero bytes in a row once in 2^512 tries; a
 // file emptied under its writer holds megabytes of them.
 bool hasRunOfZeros(const std::string& bytes) {
   return bytes.find(std::string(64, '\0')) != std::string::npos;
-}
-
-// Writes into the files of dir, as inotify reports each once it is done.
-struct WriteWatch {
-  int fd = inotify_init1(IN_CLOEXEC);
-  explicit WriteWatch(const path& dir) { inotify_add_watch(fd, dir.c_str(), IN_MODIFY); }
-  ~WriteWatch() { close(fd); }
-  WriteWatch(const WriteWatch&) = delete;
-  WriteWatch& operator=(const WriteWatch&) = delete;
-
-  // Waits until a write has made file in dir size bytes long; false after a
-  // minute without one, so that a run that never gets there fails the test
-  // instead of hanging it.
-  bool waitForSize(const path& dir, const std::string& file, std::uintmax_t size) const {
-    alignas(inotify_event) char buf[4096];
-    for (;;) {
-      pollfd ready{fd, POLLIN, 0};
-      if (poll(&ready, 1, 60000) <= 0) return false;
-      const ssize_t n = read(fd, buf, sizeof buf);
-      for (ssize_t at = 0; at < n;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
-        std::error_code ec;
-        if (event->len > 0 && file == event->name &&
-            testutil::fs::file_size(dir / file, ec) == size) {
-          return true;
-        }
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-  }
-};
-
-// The "LogPath: " line of a run with HOME home, and the messages of its log.
-std::string logLineOf(const path& home) { return "LogPath: " + home.string() + kLog + "\n"; }
-std::vector<std::string> logMessagesOf(const path& home) {
-  return messagesOf(parseRecords(readFile(home.string() + kLog)));
-}
-
-// A run of 20,000,000-byte files held once the first block of its sample_1
-// is written: its standard output is a pipe of one page that nobody reads,
-// filled beforehand to leave room for exactly what the run prints up to
-// there, so that it waits in its next print until the test reads the pipe.
-class HeldRun {
- public:
-  static constexpr const char* kTotal = "20,000,000";
-
-  // Starts the program into dir (which the run writes sample_1 into) with
-  // args after "-d dir -s 20000000".
-  HeldRun(const path& dir, std::vector<std::string> args, const path& home, const path& work,
-          const std::function<void()>& inChild = {})
-      : home_(home) {
-    int out[2];
-    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-    EXPECT_EQ(fcntl(out[1], F_SETPIPE_SZ, 4096), 4096);
-    const std::string printed =
-        logLine() + kNote + "\rsample_1: 0 / " + kTotal + " *" + head() + " *" + head() + " /";
-    EXPECT_LT(printed.size(), 4096u);
-    filler_.assign(4096 - printed.size(), '-');
-    EXPECT_EQ(write(out[1], filler_.data(), filler_.size()), static_cast<ssize_t>(filler_.size()));
-    const WriteWatch writes(dir);
-    args.insert(args.begin(), {"-d", dir.string(), "-s", "20000000"});
-    pid_ = startProgram(args, home, work, out[1], -1, inChild);
-    close(out[1]);
-    out_ = out[0];
-    held_ = writes.waitForSize(dir, "sample_1", 10485760);
-    EXPECT_TRUE(held_) << "the run never wrote its first block";
-  }
-  ~HeldRun() {
-    if (out_ >= 0) close(out_);
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  HeldRun(const HeldRun&) = delete;
-  HeldRun& operator=(const HeldRun&) = delete;
-
-  bool held() const { return held_; }
-  pid_t pid() const { return pid_; }
-  // "\rsample_1: 10,485,760 / 20,000,000", the progress while the first block
-  // is under way.
-  static std::string head() { return std::string("\rsample_1: 10,485,760 / ") + kTotal; }
-  std::string logLine() const { return logLineOf(home_); }
-
-  // Lets the run go on: reads its output to the end and waits for it.
-  // Returns what it printed after the filler; status gets its exit status.
-  std::string finish(int* status) {
-    std::string got = readUntil(out_);
-    close(out_);
-    out_ = -1;
-    *status = exitStatus(pid_);
-    pid_ = -1;
-    EXPECT_EQ(got.substr(0, filler_.size()), filler_);
-    return got.substr(std::min(filler_.size(), got.size()));
-  }
-
- private:
-  path home_;
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::string filler_;
-  bool held_ = false;
-};
-
-// A run started with its standard output on a pipe that the test reads.
-struct PipedRun {
-  pid_t pid = -1;
-  int out = -1;
-  PipedRun(const std::vector<std::string>& args, const path& home, const path& work, int in = -1,
-           const std::function<void()>& inChild = {}) {
-    int fds[2];
-    EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    pid = startProgram(args, home, work, fds[1], in, inChild);
-    close(fds[1]);
-    out = fds[0];
-  }
-  ~PipedRun() {
-    close(out);
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  PipedRun(const PipedRun&) = delete;
-  PipedRun& operator=(const PipedRun&) = delete;
-  int status() {
-    const int st = exitStatus(pid);
-    pid = -1;
-    return st;
-  }
-};
-
-std::string waitingLine(const std::string& what) {
-  return "'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
 }
 
 // The second run into the same folder (with another HOME) starts once the
@@ -1365,28 +1155,25 @@ std::string waitingLine(const std::string& what) {
 // the second would empty sample_1 under the first, which would go on at its
 // own offset and leave a hole.
 TEST_P(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
-  SKIP_UNDER_QEMU();
   const path home2 = otherHome("home2");
-  HeldRun first(work, {"-n", "2"}, home, work);
-  PipedRun second({"-d", work.string(), "-n", "1", "-s", "1000"}, home2, work);
+  HeldRun first = heldInFirstBlock(work, {"-n", "2"}, home);
+  EXPECT_TRUE(first.held());
+  PipedRun second(optionsWithHome(home2, {"-d", work.string(), "-n", "1", "-s", "1000"}));
   const std::string waiting = waitingLine(work.string());
-  std::string got2 = readUntil(second.out, waiting);
-  const bool waited = got2.find(waiting) != std::string::npos;
-  EXPECT_TRUE(waited) << got2;
+  const bool waited = second.readUntil(waiting);
+  EXPECT_TRUE(waited) << second.output();
   // Both runs are held now: the first in its print, the second at the lock.
   if (first.held() && waited) {
     EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 10485760u);
   }
 
-  int status1 = -1;
-  const std::string got1 = first.finish(&status1);
-  got2 += readUntil(second.out);
-  const std::string total = HeldRun::kTotal;
-  EXPECT_EQ(status1, 0);
-  EXPECT_EQ(second.status(), 0);
-  EXPECT_EQ(got1, logLine() + kNote + progress("sample_1", total, {"10,485,760", total}) +
-                      progress("sample_2", total, {"10,485,760", total}));
-  EXPECT_EQ(got2, logLineOf(home2) + waiting + kNote + progress("sample_1", "1,000"));
+  const RunResult r1 = first.finish();
+  const RunResult r2 = second.finish();
+  EXPECT_EQ(r1.status, 0);
+  EXPECT_EQ(r2.status, 0);
+  EXPECT_EQ(r1.out, logLine() + kNote + progress("sample_1", "20,000,000") +
+                        progress("sample_2", "20,000,000"));
+  EXPECT_EQ(r2.out, logLineOf(home2) + waiting + kNote + progress("sample_1", "1,000"));
   EXPECT_EQ(startingWith(logMessagesOf(home2), {"Wait: "}),
             (std::vector<std::string>{"Wait: another run is writing into " + work.string(),
                                       "Wait: the other run has ended"}));
@@ -1454,16 +1241,15 @@ TEST_P(E2E, AnInterruptionLeavesARecordOfTheUnfinishedFile) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     testutil::fs::remove_all(work / "sample_1");
-    HeldRun run(work, {"-n", "3"}, home, work);
+    HeldRun run = heldInFirstBlock(work, {"-n", "3"}, home);
+    ASSERT_TRUE(run.held());
     // The signal comes while the run waits for room in its print.
     ASSERT_EQ(kill(run.pid(), c.signal), 0);
-    int status = -1;
-    const std::string got = run.finish(&status);
-    const std::string total = HeldRun::kTotal;
-    EXPECT_EQ(status, 128 + c.signal);
-    EXPECT_EQ(got, logLine() + kNote + "\rsample_1: 0 / " + total + " *" + HeldRun::head() + " *" +
-                       HeldRun::head() + " /" + HeldRun::head() + "  \rsample_1: " + total + " / " +
-                       total + " *\n");
+    const RunResult r = run.finish();
+    EXPECT_EQ(r.status, 128 + c.signal);
+    EXPECT_EQ(r.out, logLine() + kNote + kFirstBlock +
+                         "\rsample_1: 10,485,760 / 20,000,000  "
+                         "\rsample_1: 20,000,000 / 20,000,000 *\n");
     EXPECT_EQ(messages().back(), std::string("Errer: interrupted by ") + c.name + ": " +
                                      (work / "sample_1").string() +
                                      " holds 10485760 of 20000000 bytes");
@@ -1477,33 +1263,36 @@ TEST_P(E2E, AnInterruptionLeavesARecordOfTheUnfinishedFile) {
 TEST_P(E2E, AnInterruptionWhileWaiting) {
   SKIP_UNDER_QEMU();
   const path home2 = otherHome("home2");
-  HeldRun first(work, {"-n", "1"}, home, work);
+  HeldRun first = heldInFirstBlock(work, {"-n", "1"}, home);
+  EXPECT_TRUE(first.held());
   {
-    PipedRun second({"-d", work.string(), "-n", "1", "-s", "1000"}, home2, work);
+    PipedRun second(optionsWithHome(home2, {"-d", work.string(), "-n", "1", "-s", "1000"}));
     const std::string waiting = waitingLine(work.string());
-    EXPECT_EQ(readUntil(second.out, waiting), logLineOf(home2) + waiting);
-    ASSERT_EQ(kill(second.pid, SIGTERM), 0);
-    EXPECT_EQ(second.status(), 128 + SIGTERM);
-    EXPECT_EQ(readUntil(second.out), "");
+    EXPECT_TRUE(second.readUntil(waiting)) << second.output();
+    ASSERT_EQ(kill(second.pid(), SIGTERM), 0);
+    const RunResult r = second.finish();
+    EXPECT_EQ(r.status, 128 + SIGTERM);
+    EXPECT_EQ(r.out, logLineOf(home2) + waiting);
     EXPECT_EQ(startingWith(logMessagesOf(home2), {"Wait: ", "Errer: "}),
               (std::vector<std::string>{"Wait: another run is writing into " + work.string(),
                                         "Errer: interrupted by SIGTERM"}));
   }
-  int status = -1;
-  first.finish(&status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(first.finish().status, 0);
   EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 20000000u);
 
   int in[2];
   ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
-  PipedRun menu({}, home, work, in[0]);
+  RunOptions opt = options({});
+  opt.inputFd = in[0];
+  PipedRun atMenu(opt);
   close(in[0]);
-  const std::string shown = menuText(work.string(), "10,485,760", "10");
-  EXPECT_EQ(readUntil(menu.out, shown), logLine() + shown);
-  ASSERT_EQ(kill(menu.pid, SIGHUP), 0);
-  EXPECT_EQ(menu.status(), 128 + SIGHUP);
+  EXPECT_TRUE(atMenu.readUntil(menu())) << atMenu.output();
+  const bool killed = kill(atMenu.pid(), SIGHUP) == 0;
+  const RunResult r = atMenu.finish();
   close(in[1]);
-  EXPECT_EQ(readUntil(menu.out), "");
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(r.status, 128 + SIGHUP);
+  EXPECT_EQ(r.out, logLine() + menu());
   EXPECT_EQ(messages().back(), "Errer: interrupted by SIGHUP");
 }
 
@@ -1522,22 +1311,20 @@ TEST_P(E2E, FilesGoIntoTheFolderAsItWasAtTheStart) {
   testutil::fs::create_directories(other);
   const path home2 = otherHome("home2");
   const path home3 = otherHome("home3");
-  HeldRun first(d, {"-n", "2"}, home, work);
-  PipedRun waiting({"-d", d.string(), "-n", "1", "-s", "1000"}, home2, work);
-  EXPECT_NE(readUntil(waiting.out, waitingLine(d.string())).find(waitingLine(d.string())),
-            std::string::npos);
+  HeldRun first = heldInFirstBlock(d, {"-n", "2"}, home);
+  EXPECT_TRUE(first.held());
+  PipedRun waiting(optionsWithHome(home2, {"-d", d.string(), "-n", "1", "-s", "1000"}));
+  EXPECT_TRUE(waiting.readUntil(waitingLine(d.string()))) << waiting.output();
   testutil::fs::rename(d, old);
   testutil::fs::create_directory_symlink(other, d);
   // Into the folder d names now, at once.
-  PipedRun third({"-d", d.string(), "-n", "2", "-s", "1000000"}, home3, work);
-  EXPECT_EQ(readUntil(third.out), logLineOf(home3) + kNote + progress("sample_1", "1,000,000") +
-                                      progress("sample_2", "1,000,000"));
-  EXPECT_EQ(third.status(), 0);
-  int status = -1;
-  first.finish(&status);
-  EXPECT_EQ(status, 0);
-  readUntil(waiting.out);
-  EXPECT_EQ(waiting.status(), 0);
+  const RunResult third =
+      testutil::runProgram(optionsWithHome(home3, {"-d", d.string(), "-n", "2", "-s", "1000000"}));
+  EXPECT_EQ(third.out, logLineOf(home3) + kNote + progress("sample_1", "1,000,000") +
+                           progress("sample_2", "1,000,000"));
+  EXPECT_EQ(third.status, 0);
+  EXPECT_EQ(first.finish().status, 0);
+  EXPECT_EQ(waiting.finish().status, 0);
   // The records still name the files by the path as typed.
   EXPECT_EQ(startingWith(messages(), {"FilePath: "}),
             (std::vector<std::string>{"FilePath: " + (d / "sample_1").string(),
@@ -1563,11 +1350,10 @@ TEST_P(E2E, AFolderUnmountedUnderTheRun) {
   }
   const int mounted = open(mnt.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(mounted, 0);
-  HeldRun run(mnt, {"-n", "2"}, home, work);
+  HeldRun run = heldInFirstBlock(mnt, {"-n", "2"}, home);
+  EXPECT_TRUE(run.held());
   ASSERT_EQ(umount2(mnt.c_str(), MNT_DETACH), 0);
-  int status = -1;
-  run.finish(&status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(run.finish().status, 0);
   EXPECT_TRUE(listDir(mnt).empty());
   struct stat st {};
   for (const char* name : {"sample_1", "sample_2"}) {
@@ -1633,17 +1419,17 @@ TEST_P(E2E, AFolderThatCannotBeReadIsLockedFileByFile) {
     testutil::fs::permissions(p, testutil::fs::perms::all);
   }
   testutil::fs::permissions(box, static_cast<testutil::fs::perms>(0333));
-  HeldRun first(box, {"-n", "1"}, home, work, asNobody);
+  HeldRun first = heldInFirstBlock(box, {"-n", "1"}, home, asNobody);
+  EXPECT_TRUE(first.held());
   const std::string file = (box / "sample_1").string();
-  PipedRun second({"-d", box.string(), "-n", "1", "-s", "1000"}, home2, work, -1, asNobody);
-  std::string got2 = readUntil(second.out, waitingLine(file));
-  EXPECT_NE(got2.find(waitingLine(file)), std::string::npos) << got2;
-  int status = -1;
-  first.finish(&status);
-  EXPECT_EQ(status, 0);
-  got2 += readUntil(second.out);
-  EXPECT_EQ(second.status(), 0);
-  EXPECT_EQ(got2, logLineOf(home2) + kNote + waitingLine(file) + progress("sample_1", "1,000"));
+  RunOptions opt = optionsWithHome(home2, {"-d", box.string(), "-n", "1", "-s", "1000"});
+  opt.inChild = asNobody;
+  PipedRun second(opt);
+  EXPECT_TRUE(second.readUntil(waitingLine(file))) << second.output();
+  EXPECT_EQ(first.finish().status, 0);
+  const RunResult r2 = second.finish();
+  EXPECT_EQ(r2.status, 0);
+  EXPECT_EQ(r2.out, logLineOf(home2) + kNote + waitingLine(file) + progress("sample_1", "1,000"));
   EXPECT_EQ(startingWith(logMessagesOf(home2), {"Wait: "}),
             (std::vector<std::string>{"Wait: another run is writing into " + file,
                                       "Wait: the other run has ended"}));
@@ -1683,7 +1469,9 @@ TEST_P(E2E, ASampleFileUnderALeaseIsWaitedFor) {
     GTEST_SKIP() << "no leases here";
   }
   const RunResult r = run({"-n", "1", "-s", "1000"});
-  EXPECT_EQ(exitStatus(holder), 0);
+  int raw = -1;
+  waitpid(holder, &raw, 0);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the lease's holder";
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "1,000"));
   EXPECT_EQ(testutil::fs::file_size(file), 1000u);

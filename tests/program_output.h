@@ -1,14 +1,17 @@
-// What the program prints and writes to its log, shared by the end-to-end
-// tests on Linux and under Wine: the fixed console texts and a parser for
-// log records.
+// What the program prints and writes to its log, shared by the tests of
+// every platform: the fixed console texts, the progress line worked out
+// independently of the program, and a parser for log records.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
+#include <locale>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,43 +105,94 @@ inline std::string sampleName(int number, int width) {
   return "sample_" + digits;
 }
 
-// The console bytes of a file's line up to the blocks in shown: the start,
-// then for each block the count it shows with "*" (filling), "/" (writing)
-// and two blanks (done).
-inline std::string progressThrough(const std::string& name, const std::string& total,
-                                   const std::vector<std::string>& shown) {
-  const std::string head = "\r" + name + ": ";
-  std::string out = head + "0 / " + total + " *";
-  for (const std::string& s : shown) {
-    out += head + s + " / " + total + " *" + head + s + " / " + total + " /" + head + s + " / " +
-           total + "  ";
+// The console bytes of a file's progress line, worked out from its size
+// alone and in a way of their own: the blocks by adding 10 MiB at a time,
+// the counts grouped by the standard library's own digit grouping. The line
+// shows "0" first, then for each block the count the file holds once the
+// block is written, with the marks " *" (filling), " /" (writing) and two
+// blanks (done); the last block is the partial one, shown even when empty.
+
+// The counts the blocks of a file of size bytes show, in order.
+inline std::vector<std::int64_t> blockEnds(std::int64_t size) {
+  constexpr std::int64_t kBlock = std::int64_t{10} << 20;
+  std::vector<std::int64_t> ends;
+  for (std::int64_t end = kBlock; end <= size; end += kBlock) ends.push_back(end);
+  ends.push_back(size);
+  return ends;
+}
+
+// n with a comma between groups of three digits, as std::locale groups it.
+inline std::string grouped(std::int64_t n) {
+  struct Commas : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+  };
+  std::ostringstream out;
+  out.imbue(std::locale(std::locale::classic(), new Commas));
+  out << n;
+  return out.str();
+}
+
+// The number a grouped text such as "15,000,000" stands for.
+inline std::int64_t ungrouped(const std::string& text) {
+  std::string digits;
+  for (const char c : text) {
+    if (c != ',') digits += c;
   }
+  return std::stoll(digits);
+}
+
+// The console bytes of the line of file name, its total shown as total,
+// through the "/" of its block number blocks (counted from 0), or the whole
+// line with its line end when blocks is past the last.
+inline std::string progressLine(const std::string& name, const std::string& total,
+                                std::size_t blocks) {
+  const std::vector<std::int64_t> ends = blockEnds(ungrouped(total));
+  std::string out = "\r" + name + ": 0 / " + total + " *";
+  for (std::size_t i = 0; i < ends.size() && i <= blocks; ++i) {
+    const std::string state = "\r" + name + ": " + grouped(ends[i]) + " / " + total;
+    out += state + " *" + state + " /";
+    if (i < blocks) out += state + "  ";
+  }
+  if (blocks >= ends.size()) out += "\n";
   return out;
 }
 
-// The console bytes of one file written in full, the last print ending the
-// line. One block showing the total unless shown says otherwise.
-inline std::string progress(const std::string& name, const std::string& total,
-                            std::vector<std::string> shown = {}) {
-  if (shown.empty()) shown.push_back(total);
-  return progressThrough(name, total, shown) + "\n";
+// The grouped counts that the blocks of a file of total bytes show.
+inline std::vector<std::string> shownCounts(const std::string& total) {
+  std::vector<std::string> counts;
+  for (const std::int64_t end : blockEnds(ungrouped(total))) counts.push_back(grouped(end));
+  return counts;
 }
 
-// The console bytes of a file whose write fails in the block that shows
-// failedAt, after the blocks in written went out.
+// The console bytes of file name written in full, its total shown as total
+// ("15,000,000").
+inline std::string progress(const std::string& name, const std::string& total) {
+  return progressLine(name, total, std::string::npos);
+}
+
+// The same, for a test that lists the counts its blocks show: they must be
+// those of a file of total bytes.
+inline std::string progress(const std::string& name, const std::string& total,
+                            const std::vector<std::string>& shown) {
+  EXPECT_EQ(shown, shownCounts(total)) << "the blocks of a file of " << total << " bytes";
+  return progress(name, total);
+}
+
+// The console bytes of file name whose write fails in the block that shows
+// failedAt, after the blocks that show written went out, then the failure
+// line for path. written and failedAt must be counts of a file of total
+// bytes, in order.
 inline std::string failedProgress(const std::string& name, const std::string& total,
                                   const std::vector<std::string>& written,
                                   const std::string& failedAt, const std::string& path) {
-  const std::string head = "\r" + name + ": ";
-  return progressThrough(name, total, written) + head + failedAt + " / " + total + " *" + head +
-         failedAt + " / " + total + " /" + "\n'" + path + "' への書き込みに失敗しました\n";
-}
-
-// Two files of 2,000,000 bytes on a file system of 1 MiB (SmallTmpfs): the
-// first fills it, neither is written in full.
-inline std::string fullDiskProgress(const std::string& dir) {
-  return failedProgress("sample_1", "2,000,000", {}, "2,000,000", dir + "/sample_1") +
-         failedProgress("sample_2", "2,000,000", {}, "2,000,000", dir + "/sample_2");
+  std::vector<std::string> listed = written;
+  listed.push_back(failedAt);
+  std::vector<std::string> counts = shownCounts(total);
+  counts.resize(std::min(counts.size(), listed.size()));
+  EXPECT_EQ(listed, counts) << "the blocks of a file of " << total << " bytes";
+  return progressLine(name, total, written.size()) + "\n'" + path +
+         "' への書き込みに失敗しました\n";
 }
 
 inline std::vector<std::string> messagesOf(const std::vector<Record>& records) {

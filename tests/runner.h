@@ -1,8 +1,13 @@
-// One way to run the program in the end-to-end tests, whatever it was built
+// The one way the end-to-end tests start the program, whatever it was built
 // for: the Linux build as it is, the arm64 build under qemu-user, or the
-// Windows build under Wine. A Runner knows how to start its program, how a
-// path is typed for it and shown by it, and where its log is; ProgramTest is
-// the fixture every end-to-end suite builds on.
+// Windows build under Wine. A Runner turns arguments into its platform's
+// command (RunOptions), which starts in one of three ways:
+//   runProgram  runs to its end, its standard output and error in files;
+//   PipedRun    its standard output on a pipe that the test reads as it goes;
+//   HeldRun     a PipedRun whose pipe has room for only so many bytes, so
+//               that the run stops at its first print beyond them until the
+//               test reads on.
+// ProgramTest is the fixture every end-to-end suite builds on.
 //
 // The programs besides the Linux build come from the environment:
 //   BRIMFOLD_ARM64, BRIMFOLD_QEMU  the arm64 program and qemu-aarch64
@@ -12,9 +17,22 @@
 // A test whose program is not configured skips and says why.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +41,265 @@
 #include "test_util.h"
 
 namespace testutil {
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  std::vector<std::string> args;  // after the program's name
+  std::string cwd;
+  std::vector<std::string> env;  // the whole environment, "NAME=value"
+  std::string input;             // standard input; empty input ends at once
+  int inputFd = -1;  // a descriptor of the test's (a pipe) as standard input, instead of input
+  long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  std::string program;      // what is executed (a Runner knows the program's)
+  std::string argv0;
+  std::function<void()> inChild;  // set-up in the child, after its streams and folder, before exec
+  bool errToOut = false;          // standard error into the same file (2>&1)
+};
+
+// The argv and envp of a run for execve(), pointing into its options: made
+// before fork(), so that the child allocates nothing before exec.
+struct ExecArgs {
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  explicit ExecArgs(const RunOptions& opt) {
+    argv.push_back(const_cast<char*>(opt.argv0.c_str()));
+    for (const std::string& a : opt.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : opt.env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+  }
+};
+
+namespace detail {
+
+// A file of the test's to be a standard stream; fails the test when it
+// cannot be opened.
+inline int openStream(const fs::path& file, int flags) {
+  const int fd = open(file.c_str(), flags | O_CLOEXEC, 0644);
+  EXPECT_GE(fd, 0) << file << ": " << std::strerror(errno);
+  return fd;
+}
+
+// Starts opt's program with its standard output on out, or into the file
+// dir/out when out is -1; its standard error into dir/err, or where its
+// output goes when opt.errToOut; its standard input from opt.inputFd, or
+// from opt.input written to dir/in. The caller keeps out. In the child, a
+// folder it cannot enter ends it with status 126, a program it cannot
+// execute with 127. Returns the process id, or -1 (and fails the test)
+// when fork() fails.
+inline pid_t startProgram(const RunOptions& opt, const fs::path& dir, int out) {
+  writeFile(dir / "in", opt.input);
+  const int inFile = opt.inputFd >= 0 ? -1 : openStream(dir / "in", O_RDONLY);
+  const int outFile = out >= 0 ? -1 : openStream(dir / "out", O_WRONLY | O_CREAT | O_TRUNC);
+  const int errFile = openStream(dir / "err", O_WRONLY | O_CREAT | O_TRUNC);
+  const int in = opt.inputFd >= 0 ? opt.inputFd : inFile;
+  if (out < 0) out = outFile;
+  const int err = opt.errToOut ? out : errFile;
+  const ExecArgs exec(opt);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (!opt.cwd.empty() && chdir(opt.cwd.c_str()) != 0) _exit(126);
+    if (opt.fileSizeLimit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit lim{static_cast<rlim_t>(opt.fileSizeLimit), static_cast<rlim_t>(opt.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    if (opt.inChild) opt.inChild();
+    execve(opt.program.c_str(), exec.argv.data(), exec.envp.data());
+    _exit(127);
+  }
+  EXPECT_GT(pid, 0) << "fork: " << std::strerror(errno);
+  for (const int fd : {inFile, outFile, errFile}) {
+    if (fd >= 0) close(fd);
+  }
+  return pid;
+}
+
+// The status of a process as waitpid() gave it: its exit status, or 128 and
+// the number of the signal that ended it. The sanitizer build ends the
+// program with status 86 on any report (tests/sanitizer_options.cpp), which
+// no code path of the program uses: that fails the test, with err.
+inline int statusOf(int raw, const std::string& err) {
+  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  EXPECT_NE(status, 86) << "sanitizer report:\n" << err;
+  return status;
+}
+
+}  // namespace detail
+
+// Runs opt's program to its end: its standard input from opt.input (or
+// opt.inputFd), its standard output and error gathered in files. Returns
+// its status and both streams.
+inline RunResult runProgram(const RunOptions& opt) {
+  TempDir io;
+  const pid_t pid = detail::startProgram(opt, io.path, -1);
+  int raw = 0;
+  if (pid > 0) waitpid(pid, &raw, 0);
+  RunResult result;
+  result.out = readFile(io.path / "out");
+  result.err = readFile(io.path / "err");
+  result.status = detail::statusOf(raw, result.err);
+  return result;
+}
+
+// A run of opt's program whose standard output is a pipe that the test
+// reads while the program runs; its standard input and error as
+// runProgram gives them. A run that has not finished when the object goes
+// is killed.
+//
+// The end of its output is when the program has ended and the pipe holds
+// nothing more, not the pipe's end of file: under Wine, processes that the
+// run started may keep the pipe open after it.
+class PipedRun {
+ public:
+  explicit PipedRun(const RunOptions& opt) : PipedRun(opt, kNoLimit) {}
+  ~PipedRun() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+  PipedRun(const PipedRun&) = delete;
+  PipedRun& operator=(const PipedRun&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // Whether the program has ended; its status is kept for finish().
+  bool ended() {
+    if (reaped_ || pid_ <= 0) return true;
+    reaped_ = waitpid(pid_, &raw_, WNOHANG) == pid_;
+    return reaped_;
+  }
+
+  // Reads the output until what the program printed holds wanted. False
+  // when its output ends without it, or after a minute.
+  bool readUntil(const std::string& wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (output().find(wanted) == std::string::npos) {
+      if (!pump() || std::chrono::steady_clock::now() > deadline) {
+        return output().find(wanted) != std::string::npos;
+      }
+    }
+    return true;
+  }
+
+  // What the program has printed so far, as far as it has been read.
+  std::string output() const { return read_.substr(std::min(filler_.size(), read_.size())); }
+
+  // Reads the rest of the output and waits for the program to end. Returns
+  // its status, all it printed and its standard error.
+  RunResult finish() {
+    while (pump()) {
+    }
+    if (!reaped_ && pid_ > 0) reaped_ = waitpid(pid_, &raw_, 0) == pid_;
+    RunResult result;
+    result.err = readFile(io_.path / "err");
+    result.status = detail::statusOf(raw_, result.err);
+    EXPECT_EQ(read_.substr(0, filler_.size()), filler_) << "the bytes that held the pipe";
+    result.out = output();
+    return result;
+  }
+
+ protected:
+  static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+
+  // Starts the program; with a room other than kNoLimit, its pipe holds one
+  // page, filled beforehand but for room bytes.
+  PipedRun(const RunOptions& opt, std::size_t room) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return;
+    }
+    out_ = fds[0];
+    if (room != kNoLimit) {
+#ifdef F_SETPIPE_SZ
+      const int capacity = fcntl(fds[1], F_SETPIPE_SZ, 4096);
+#else
+      const int capacity = -1;  // no pipe of a size of one's choosing here
+#endif
+      if (capacity < 0 || static_cast<std::size_t>(capacity) < room) {
+        ADD_FAILURE() << "no pipe of one page with room for " << room << " bytes";
+      } else {
+        filler_.assign(static_cast<std::size_t>(capacity) - room, '-');
+        EXPECT_EQ(write(fds[1], filler_.data(), filler_.size()),
+                  static_cast<ssize_t>(filler_.size()));
+      }
+    }
+    pid_ = detail::startProgram(opt, io_.path, fds[1]);
+    close(fds[1]);
+  }
+
+ private:
+  // Waits a moment for output and reads what has come. False once no more
+  // can come: the pipe is at its end, or the program had ended before the
+  // pipe was found empty (all it printed was in the pipe by then).
+  bool pump() {
+    if (out_ < 0) return false;
+    const bool endedBefore = ended();
+    pollfd ready{out_, POLLIN, 0};
+    if (poll(&ready, 1, 50) > 0) {
+      char buf[65536];
+      const ssize_t n = read(out_, buf, sizeof buf);
+      if (n > 0) read_.append(buf, static_cast<std::size_t>(n));
+      return n > 0 || (n < 0 && errno == EINTR);
+    }
+    return !endedBefore;
+  }
+
+  TempDir io_;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int raw_ = 0;  // as waitpid() gave it, once reaped
+  int out_ = -1;
+  std::string filler_;
+  std::string read_;
+};
+
+// A run held at a print: its standard output is a pipe of one page that
+// nobody reads, filled beforehand to leave room bytes, so that the run
+// stops for certain at its first print beyond them and stays there until
+// the test reads (readUntil, finish). The constructor returns once reached()
+// holds (a file written so far, a log emptied), the run has ended, or a
+// minute has passed; held() tells which.
+class HeldRun : public PipedRun {
+ public:
+  HeldRun(const RunOptions& opt, std::size_t room, const std::function<bool()>& reached = {})
+      : PipedRun(opt, room) {
+    if (!reached) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ended() && std::chrono::steady_clock::now() < deadline) {
+      if (reached()) {
+        held_ = !ended();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  // Whether reached() held while the run was still under way.
+  bool held() const { return held_; }
+
+ private:
+  bool held_ = false;
+};
+
+// Whether the file at path holds size bytes now, for a HeldRun's reached().
+inline std::function<bool()> fileHolds(const fs::path& path, std::uintmax_t size) {
+  return [path, size] {
+    std::error_code ec;
+    return fs::file_size(path, ec) == size && !ec;
+  };
+}
 
 enum class Platform { kNative, kArm64, kWine };
 
@@ -216,7 +493,8 @@ inline void expectFailure(const Runner& runner, const std::string& message,
 
 // The fixture of the end-to-end tests: a temporary folder with a working
 // folder and a home folder in it, and the runner of the platform that
-// SetUp() of the suite hands to start(). run() starts the program there.
+// SetUp() of the suite hands to start(). Every run starts in work; run()
+// runs the program to its end there.
 class ProgramTest : public ::testing::Test {
  protected:
   TempDir tmp;
@@ -236,23 +514,51 @@ class ProgramTest : public ::testing::Test {
   }
 
   const Runner& runner() const { return *runner_; }
+  // A path as typed for the program and as it shows it (Runner's).
   std::string typed(const fs::path& p) const { return runner_->typed(p); }
   std::string shown(const fs::path& p) const { return runner_->shown(p); }
 
+  // A run with args and input, with the home folder profile; argv0 as in
+  // Runner::command().
   RunOptions options(const std::vector<std::string>& args, std::string input = "",
                      const std::string& argv0 = "") const {
     return runner_->options(args, std::move(input), work, profile, argv0);
   }
+  // The same with the home folder other, for a run with a log of its own.
+  RunOptions optionsWithHome(const fs::path& other, const std::vector<std::string>& args,
+                             std::string input = "") const {
+    return runner_->options(args, std::move(input), work, typed(other));
+  }
+  // Runs the program with args and input to its end.
   RunResult run(const std::vector<std::string>& args, std::string input = "") const {
     return runProgram(options(args, std::move(input)));
   }
 
+  // A home folder beside home (tmp/name), made if it is missing.
+  fs::path otherHome(const char* name) const {
+    const fs::path other = tmp.path / name;
+    fs::create_directories(other);
+    return other;
+  }
+
+  // The log's path as the program shows it, and its "LogPath: " line.
   std::string logPath() const { return runner_->logPath(home); }
-  std::string logLine() const { return "LogPath: " + logPath() + "\n"; }
+  std::string logLine() const { return logLineOf(home); }
+  // The "LogPath: " line of a run with the home folder other.
+  std::string logLineOf(const fs::path& other) const {
+    return "LogPath: " + runner_->logPath(other) + "\n";
+  }
+  // The records of the log in home, and their messages; a line of the log
+  // that is no record fails the test.
   std::vector<Record> records() const {
     return parseRecords(readFile(home / ".logs/brimfold_last.log"));
   }
   std::vector<std::string> messages() const { return messagesOf(records()); }
+  // The messages of the log of a run with the home folder other.
+  std::vector<std::string> logMessagesOf(const fs::path& other) const {
+    return messagesOf(parseRecords(readFile(other / ".logs/brimfold_last.log")));
+  }
+  // The menu with the working folder and size and num as it shows them.
   std::string menu(const std::string& size = "10,485,760", const std::string& num = "10") const {
     return menuText(shown(work), size, num);
   }

@@ -4,8 +4,8 @@
 // so ASAN_OPTIONS and UBSAN_OPTIONS set by the test script would not reach
 // it; these defaults always do (the variables still override them). Each
 // report goes to standard error and stops the process with status 86, which
-// no code path of the program uses, so that runProgram in test_util.h can
-// tell a report from an ordinary failure.
+// no code path of the program uses, so that tests/runner.h can tell a
+// report from an ordinary failure.
 
 extern "C" {
 

@@ -1,28 +1,30 @@
-// The menu in a real terminal: tmux runs the program, send-keys types the
-// answers and capture-pane reads the screen.
+// The menu in a real terminal: tmux runs the program as tests/runner.h
+// starts it (the native build, or the arm64 build under qemu), send-keys
+// types the answers and capture-pane reads the screen. The Windows
+// program's console is wine_e2e_test.cpp's.
 #include <gtest/gtest.h>
 
+#include "runner.h"
 #include "tmux_session.h"
 
 namespace {
 
-class Terminal : public ::testing::Test {
- protected:
-  testutil::TempDir tmp;
+using testutil::Platform;
 
+class Terminal : public testutil::ProgramTest, public ::testing::WithParamInterface<Platform> {
+ protected:
   void SetUp() override {
     if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    start(GetParam());
   }
 };
 
-TEST_F(Terminal, MenuSizeGenerationAndQuit) {
-  const auto work = tmp.path / "work";
-  const auto home = tmp.path / "home";
-  testutil::fs::create_directories(work);
-  testutil::fs::create_directories(home);
-  const testutil::TmuxSession term("cd " + testutil::shellQuote(work.string()) +
-                                   " && HOME=" + testutil::shellQuote(home.string()) + " " +
-                                   BRIMFOLD_BIN + "; echo \"exit status $?\"; sleep 600");
+INSTANTIATE_TEST_SUITE_P(, Terminal, ::testing::Values(Platform::kNative, Platform::kArm64),
+                         testutil::PlatformName());
+
+TEST_P(Terminal, MenuSizeGenerationAndQuit) {
+  const testutil::TmuxSession term(testutil::terminalCommand(options({})) +
+                                   "; echo \"exit status $?\"; sleep 600");
 
   ASSERT_TRUE(term.waitFor("番号を入力してください:")) << term.screen();
   const std::string first = term.screen();

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "runner.h"
 #include "test_util.h"
 
 namespace testutil {
 
+// text as one word of a POSIX shell.
 inline std::string shellQuote(const std::string& text) {
   std::string quoted = "'";
   for (const char c : text) {
@@ -27,6 +29,20 @@ inline std::string shellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+// The shell command that starts opt's program in a terminal: in its
+// folder, with its environment added to the terminal's, the terminal its
+// standard streams. Its input, limits and inChild do not apply, and the
+// program is started by its own path as its name.
+inline std::string terminalCommand(const RunOptions& opt) {
+  EXPECT_EQ(opt.argv0, opt.program) << "a terminal starts the program by its path";
+  std::string command = "cd " + shellQuote(opt.cwd) + " && env";
+  for (const std::string& e : opt.env) command += " " + shellQuote(e);
+  command += " " + shellQuote(opt.program);
+  for (const std::string& word : opt.args) command += " " + shellQuote(word);
+  return command;
+}
+
+// What command prints on its standard output; empty when it cannot start.
 inline std::string runCommand(const std::string& command) {
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -38,6 +54,7 @@ inline std::string runCommand(const std::string& command) {
   return output;
 }
 
+// Whether tmux is installed.
 inline bool tmuxAvailable() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
 // One answer of a dialogue: the keys typed, then Enter (nothing is typed

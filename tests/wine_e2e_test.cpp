@@ -4,12 +4,9 @@
 // prepares Wine, then names both in BRIMFOLD_EXE and BRIMFOLD_WINE; each run
 // goes through cmd, as it would on Windows (tests/runner.h). The scenarios
 // it shares with the Linux program are in e2e_shared_test.cpp.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -27,10 +24,12 @@ namespace {
 
 namespace fs = testutil::fs;
 using fs::path;
+using testutil::HeldRun;
 using testutil::kNote;
 using testutil::listDir;
 using testutil::menuText;
 using testutil::messagesOf;
+using testutil::PipedRun;
 using testutil::progress;
 using testutil::startingWith;
 using testutil::parseRecords;
@@ -41,7 +40,6 @@ using testutil::RunResult;
 using testutil::sourcedMessages;
 using testutil::TempDir;
 using testutil::winPath;
-using testutil::wineEnvironment;
 
 // Seconds since 1970 of a record's "YYYY/MM/DD HH:MM:SS", taken as UTC.
 std::int64_t stampSeconds(const std::string& time) {
@@ -77,74 +75,6 @@ std::size_t longestZeroRun(const std::string& bytes) {
   return longest;
 }
 
-// A run whose standard output is a pipe that nobody reads until release():
-// the pipe (one page, which small writes fill up to the last byte) has room
-// for exactly `room` more bytes, so the run stops for certain at its first
-// write beyond them and stays there.
-class HeldRun {
- public:
-  HeldRun(RunOptions opt, std::size_t room) {
-    if (pipe2(fds_, O_CLOEXEC) != 0) return;
-    const int capacity = fcntl(fds_[1], F_SETPIPE_SZ, 4096);
-    if (capacity < 0 || static_cast<std::size_t>(capacity) < room) return;
-    filler_.assign(static_cast<std::size_t>(capacity) - room, 'x');
-    if (write(fds_[1], filler_.data(), filler_.size()) != static_cast<ssize_t>(filler_.size())) {
-      return;
-    }
-    const int pipeIn = fds_[1];
-    opt.inChild = [pipeIn] { dup2(pipeIn, 1); };
-    thread_ = std::thread([this, opt] {
-      result_ = testutil::runProgram(opt);
-      ended_ = true;
-    });
-  }
-  ~HeldRun() { release(); }
-  HeldRun(const HeldRun&) = delete;
-  HeldRun& operator=(const HeldRun&) = delete;
-
-  bool started() const { return thread_.joinable() || ended_; }
-  bool ended() const { return ended_; }
-
-  // Reads the pipe until the run has ended; its result, with what it wrote
-  // after the filler as its output.
-  RunResult release() {
-    if (!thread_.joinable()) {
-      for (int& fd : fds_) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-      }
-      return result_;
-    }
-    std::string out;
-    for (;;) {
-      const bool ended = ended_;  // all it wrote is in the pipe by then
-      pollfd ready{fds_[0], POLLIN, 0};
-      if (poll(&ready, 1, 50) > 0) {
-        char buf[65536];
-        const ssize_t n = read(fds_[0], buf, sizeof buf);
-        if (n > 0) out.append(buf, static_cast<std::size_t>(n));
-      } else if (ended) {
-        break;
-      }
-    }
-    thread_.join();
-    for (int& fd : fds_) {
-      close(fd);
-      fd = -1;
-    }
-    EXPECT_EQ(out.substr(0, filler_.size()), filler_);
-    result_.out = out.substr(std::min(filler_.size(), out.size()));
-    return result_;
-  }
-
- private:
-  int fds_[2] = {-1, -1};
-  std::string filler_;
-  std::thread thread_;
-  std::atomic<bool> ended_{false};
-  RunResult result_;
-};
-
 #endif  // __linux__
 
 // The Windows program's own cases: "Wine.Case".
@@ -169,7 +99,7 @@ TEST_F(Wine, BatchIntoAFolderWithBackslashes) {
   // Redirected output is the UTF-8 bytes as they are, with "\n" line ends.
   std::string expected = logLine() + kNote;
   for (const std::string n : {"sample_1", "sample_2"}) {
-    expected += progress(n, "11,000,000", {"10,485,760", "11,000,000"});
+    expected += progress(n, "11,000,000");
   }
   EXPECT_EQ(r.out, expected);
 
@@ -237,45 +167,38 @@ TEST_F(Wine, JapaneseFolderName) {
 TEST_F(Wine, SecondRunWaitsForTheFirst) {
   const path data = tmp.path / "data";
   fs::create_directories(data);
-  // What the first run prints before it makes sample_1.
+  // Held at its first print after the Note line, with sample_1 made.
   const std::string firstText = logLine() + kNote;
-  HeldRun first(options({"-d", winPath(data), "-n", "1", "-s", "3000000"}), firstText.size());
-  ASSERT_TRUE(first.started());
-  const bool reached = waitUntil([&] { return fs::exists(data / "sample_1") || first.ended(); });
+  HeldRun first(options({"-d", winPath(data), "-n", "1", "-s", "3000000"}), firstText.size(),
+                [&] { return fs::exists(data / "sample_1"); });
+  const bool reached = first.held();
 
-  const path otherHome = tmp.path / "other_home";
-  fs::create_directories(otherHome);
-  profile = winPath(otherHome);
+  const path home2 = otherHome("other_home");
   // By another spelling of the same folder.
   std::string lower = winPath(data);
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-  HeldRun second(options({"-d", lower, "-n", "2", "-s", "1000"}), 4096);
-  const path otherLog = otherHome / ".logs/brimfold_last.log";
-  const bool waits = waitUntil([&] {
-    return second.ended() || (fs::exists(otherLog) &&
-                              readFile(otherLog).find("Wait: another run") != std::string::npos);
-  });
+  std::string shownSlashes = lower;
+  std::replace(shownSlashes.begin(), shownSlashes.end(), '\\', '/');
+  const std::string waiting =
+      "'" + shownSlashes + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
+  PipedRun second(optionsWithHome(home2, {"-d", lower, "-n", "2", "-s", "1000"}));
+  const bool waits = second.readUntil(waiting) && !second.ended();
   const bool held = !first.ended();
-  const bool secondWaited = !second.ended();
-  const RunResult firstResult = first.release();
-  const RunResult secondResult = second.release();
+  const RunResult firstResult = first.finish();
+  const RunResult secondResult = second.finish();
   ASSERT_TRUE(reached) << "the first run made no sample_1";
   ASSERT_TRUE(held) << "the first run was not held mid-file";
-  EXPECT_TRUE(waits && secondWaited) << secondResult.out;
+  EXPECT_TRUE(waits) << secondResult.out;
 
   EXPECT_EQ(firstResult.status, 0);
   EXPECT_EQ(firstResult.out.substr(0, firstText.size()), firstText);
   EXPECT_TRUE(firstResult.out.ends_with("\rsample_1: 3,000,000 / 3,000,000  \n"))
       << firstResult.out;
 
-  std::string shownSlashes = lower;
-  std::replace(shownSlashes.begin(), shownSlashes.end(), '\\', '/');
   EXPECT_EQ(secondResult.status, 0);
-  EXPECT_EQ(secondResult.out,
-            "LogPath: " + shown(otherHome) + "/.logs/brimfold_last.log\n" + "'" + shownSlashes +
-                "' には別の brimfold が書き込み中です。終わるまで待ちます\n" + kNote +
-                progress("sample_1", "1,000") + progress("sample_2", "1,000"));
-  EXPECT_EQ(startingWith(messagesOf(parseRecords(readFile(otherLog))), {"Wait: ", "Errer: "}),
+  EXPECT_EQ(secondResult.out, logLineOf(home2) + waiting + kNote + progress("sample_1", "1,000") +
+                                  progress("sample_2", "1,000"));
+  EXPECT_EQ(startingWith(logMessagesOf(home2), {"Wait: ", "Errer: "}),
             (std::vector<std::string>{"Wait: another run is writing into " + shownSlashes,
                                       "Wait: the other run has ended"}));
   for (const char* name : {"sample_1", "sample_2"}) {
@@ -290,15 +213,15 @@ TEST_F(Wine, SecondRunWaitsForTheFirst) {
 TEST_F(Wine, AFolderCannotBeMovedUnderARun) {
   const path data = tmp.path / "data";
   fs::create_directories(data);
-  const std::string firstText = logLine() + kNote;
-  HeldRun first(options({"-d", winPath(data), "-n", "2", "-s", "3000000"}), firstText.size());
-  ASSERT_TRUE(first.started());
-  const bool reached = waitUntil([&] { return fs::exists(data / "sample_1") || first.ended(); });
+  // Held at its first print after the Note line, with sample_1 made.
+  HeldRun first(options({"-d", winPath(data), "-n", "2", "-s", "3000000"}),
+                (logLine() + kNote).size(), [&] { return fs::exists(data / "sample_1"); });
+  const bool reached = first.held();
   RunOptions move = options({});
   move.args = {"cmd", "/c", "move", winPath(data), winPath(tmp.path / "moved")};
   const RunResult moved = testutil::runProgram(move);
   const bool held = !first.ended();
-  const RunResult firstResult = first.release();
+  const RunResult firstResult = first.finish();
   ASSERT_TRUE(reached) << "the run made no sample_1";
   ASSERT_TRUE(held) << "the run was not held mid-file";
   EXPECT_NE(moved.status, 0) << moved.out;
@@ -356,14 +279,10 @@ TEST_F(Wine, CtrlCLeavesARecordOfTheUnfinishedFile) {
   fs::create_directories(data);
   // The shell outlives the Ctrl+C that the terminal also sends it, to say
   // how the program ended.
-  std::string command = "trap true INT; cd " + testutil::shellQuote(work.string()) + " && env";
-  for (const std::string& e : wineEnvironment()) command += " " + testutil::shellQuote(e);
-  for (const std::string& word :
-       {runner().loader(), exe(), std::string("-d"), winPath(data), std::string("-n"),
-        std::string("2"), std::string("-s"), std::string("4000000000")}) {
-    command += " " + testutil::shellQuote(word);
-  }
-  command += "; echo \"exit status $?\"; sleep 600";
+  RunOptions opt = options({});
+  opt.args = {exe(), "-d", winPath(data), "-n", "2", "-s", "4000000000"};
+  const std::string command =
+      "trap true INT; " + testutil::terminalCommand(opt) + "; echo \"exit status $?\"; sleep 600";
   const testutil::TmuxSession term(command);
   std::error_code ec;
   ASSERT_TRUE(waitUntil([&] {
@@ -515,13 +434,12 @@ TEST_F(Wine, TwoRunsShareTheLog) {
   fs::create_directories(log.parent_path());
   const std::string earlier = "an earlier run's records\n";
   testutil::writeFile(log, earlier);
-  HeldRun first(options({"-d", winPath(dirs[0]), "-n", "1500", "-s", "1"}), 0);
-  ASSERT_TRUE(first.started());
-  const bool emptied =
-      waitUntil([&] { return !readFile(log).starts_with(earlier) || first.ended(); });
+  HeldRun first(options({"-d", winPath(dirs[0]), "-n", "1500", "-s", "1"}), 0,
+                [&] { return !readFile(log).starts_with(earlier); });
+  const bool emptied = first.held();
   const RunResult second = run({"-d", winPath(dirs[1]), "-n", "1500", "-s", "1"});
   const bool held = !first.ended();
-  const RunResult firstResult = first.release();
+  const RunResult firstResult = first.finish();
   ASSERT_TRUE(emptied) << "the first run did not empty the log";
   ASSERT_TRUE(held) << "the first run was not held";
 
@@ -755,12 +673,8 @@ TEST_F(Wine, MenuInTheConsole) {
   if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const path data = tmp.path / "日本語フォルダ";
   fs::create_directories(data);
-  std::string command = "cd " + testutil::shellQuote(work.string()) + " && env";
-  for (const std::string& e : wineEnvironment()) command += " " + testutil::shellQuote(e);
-  const RunOptions opt = options({});
-  command += " " + testutil::shellQuote(opt.program);
-  for (const std::string& word : opt.args) command += " " + testutil::shellQuote(word);
-  command += "; echo \"exit status $?\"; sleep 600";
+  const std::string command =
+      testutil::terminalCommand(options({})) + "; echo \"exit status $?\"; sleep 600";
   const testutil::TmuxSession term(command);
 
   ASSERT_TRUE(term.waitFor("番号を入力してください:", 30)) << term.screen();
