@@ -13,14 +13,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
 . scripts/quiet.sh
-ensurePackages g++ cmake make dpkg-dev zip
+ensurePackages g++ cmake make dpkg-dev zip ccache
+compilerCache
 
 if [[ ${1:-} == --without-tests ]]; then
   x86=build/pkg
-  quietly build/pkg.log cmake -S . -B "$x86" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+  quietly build/pkg.log cmake -S . -B "$x86" "${cacheArgs[@]}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 else
   x86=build/test
-  quietly build/pkg.log cmake -S . -B "$x86" -DCMAKE_BUILD_TYPE=Release
+  quietly build/pkg.log cmake -S . -B "$x86" "${cacheArgs[@]}" -DCMAKE_BUILD_TYPE=Release
 fi
 quietly build/pkg.log cmake --build "$x86" -j2 --target brimfold brimfold_static
 scripts/build_arm64.sh build/arm64 >/dev/null

@@ -77,9 +77,27 @@ quietly() {
   return "$status"
 }
 
+# compilerCache: sets cacheArgs to CMake's configure arguments for the
+# compiler cache that every build configured by the scripts goes through
+# when Debian's ccache is installed (and to none when it is not): one for
+# the machine, in ${XDG_CACHE_HOME:-~/.cache}/brimfold/ccache, so that a
+# build folder made anew, or a new clone in the same place, compiles only
+# what changed. ccache hands back an object only for the same compiler,
+# the same command line and the same input after the preprocessor, all
+# with their full paths (no base_dir), so a build in another folder still
+# compiles for itself.
+compilerCache() {
+  local ccache dir=${XDG_CACHE_HOME:-$HOME/.cache}/brimfold/ccache
+  if ccache=$(command -v ccache); then
+    cacheArgs=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;-u;CCACHE_BASEDIR;CCACHE_DIR=$dir;$ccache")
+  else
+    cacheArgs=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
+  fi
+}
+
 # cmakeBuild DIR [CONFIGURE-ARGS...] [-- BUILD-ARGS...]: configures the
-# project into DIR and builds it with two jobs, quietly, with the output in
-# DIR/build.log.
+# project into DIR, with the compiler cache, and builds it with two jobs,
+# quietly, with the output in DIR/build.log.
 cmakeBuild() {
   local dir=$1 configure=() build=()
   shift
@@ -89,8 +107,9 @@ cmakeBuild() {
   done
   (($# > 0)) && shift
   build=("$@")
+  compilerCache
   _cmakeBuild() {
-    cmake -S "$_quietRoot" -B "$1" "${configure[@]}" &&
+    cmake -S "$_quietRoot" -B "$1" "${cacheArgs[@]}" "${configure[@]}" &&
       cmake --build "$1" -j2 "${build[@]}"
   }
   quietly "$dir/build.log" _cmakeBuild "$dir"
