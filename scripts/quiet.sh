@@ -82,14 +82,21 @@ quietly() {
 # when Debian's ccache is installed (and to none when it is not): one for
 # the machine, in ${XDG_CACHE_HOME:-~/.cache}/brimfold/ccache, so that a
 # build folder made anew, or a new clone in the same place, compiles only
-# what changed. ccache hands back an object only for the same compiler,
-# the same command line and the same input after the preprocessor, all
-# with their full paths (no base_dir), so a build in another folder still
-# compiles for itself.
+# what changed. ccache hands back an object only for the same compiler, the
+# same options and the same input after the preprocessor, which names every
+# file with its full path (no base_dir), so a build in another folder
+# still compiles for itself. It runs the preprocessor every time (no direct
+# mode, which could miss a new header that hides another), and hashes
+# CMakeLists.txt too: that is where -ffile-prefix-map is set, an option
+# ccache leaves out of its hash. Settings of the environment or of
+# /etc/ccache.conf that would loosen this are overridden.
 compilerCache() {
-  local ccache dir=${XDG_CACHE_HOME:-$HOME/.cache}/brimfold/ccache
+  local ccache launcher IFS=';'
   if ccache=$(command -v ccache); then
-    cacheArgs=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;-u;CCACHE_BASEDIR;CCACHE_DIR=$dir;$ccache")
+    launcher=(env -u CCACHE_DIRECT -u CCACHE_DEPEND
+      "CCACHE_DIR=${XDG_CACHE_HOME:-$HOME/.cache}/brimfold/ccache" CCACHE_BASEDIR= CCACHE_SLOPPINESS=
+      CCACHE_NODIRECT=1 "CCACHE_EXTRAFILES=$_quietRoot/CMakeLists.txt" "$ccache")
+    cacheArgs=("-DCMAKE_CXX_COMPILER_LAUNCHER=${launcher[*]}")
   else
     cacheArgs=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
   fi
