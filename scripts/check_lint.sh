@@ -12,7 +12,7 @@ cd "$root"
 . scripts/quiet.sh
 . scripts/llvm.sh
 ensurePackages "clang-tidy-$LLVM_VERSION" "clang-format-$LLVM_VERSION" "clang-$LLVM_VERSION" g++ cmake make libgtest-dev zlib1g-dev \
-  g++-mingw-w64-x86-64 ccache
+  g++-mingw-w64-x86-64-posix ccache
 
 shopt -s nullglob
 formatted=(src/*.cpp src/*.h src/*/*.cpp src/*/*.h tests/*.cpp tests/*.h fuzz/*.cpp fuzz/*.h
