@@ -8,12 +8,12 @@
 # flags, every .clang-tidy from the file's folder up, and clang-tidy itself
 # (the size and time of its program and of the libraries it loads, as
 # ccache knows a compiler). A clean result is kept as an empty file named by
-# a hash of all of them, in ${XDG_CACHE_HOME:-~/.cache}/brimfold/clang-tidy;
-# a finding is never kept, so a file with one is checked every time. When
-# the inputs cannot be read (the preprocessor fails), clang-tidy runs and
-# nothing is kept. Exits with clang-tidy's status, 0 for a clean result
-# found in the cache. LLVM_VERSION names the version (scripts/llvm.sh picks
-# it when unset).
+# a hash of all of them, in ${XDG_CACHE_HOME:-~/.cache}/brimfold/clang-tidy,
+# for two months after its last use; a finding is never kept, so a file
+# with one is checked every time. When the inputs cannot be read (the
+# preprocessor fails), clang-tidy runs and nothing is kept. Exits with
+# clang-tidy's status, 0 for a clean result found in the cache.
+# LLVM_VERSION names the version (scripts/llvm.sh picks it when unset).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: scripts/tidy_cached.sh FILE (-p BUILD-DIR | -- FLAGS...)"
@@ -134,3 +134,5 @@ fi
 "${tidy[@]}"
 mkdir -p "$cacheDir"
 : >"$cacheDir/$hash"
+# A result not used for two months goes (each use touches it).
+find "$cacheDir" -type f -mtime +60 -delete
