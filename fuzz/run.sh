@@ -22,7 +22,7 @@ cd "$root"
 . scripts/deps.sh
 . scripts/quiet.sh
 . scripts/llvm.sh
-ensurePackages "clang-$LLVM_VERSION" "libclang-rt-$LLVM_VERSION-dev" cmake make
+ensurePackages "clang-$LLVM_VERSION" "libclang-rt-$LLVM_VERSION-dev" cmake make ccache
 
 build=build/fuzz
 buildTargets() {

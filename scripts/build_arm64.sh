@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/arm64}")
 . "$root/scripts/deps.sh"
 . "$root/scripts/quiet.sh"
-ensurePackages g++-aarch64-linux-gnu cmake make >&2
+ensurePackages g++-aarch64-linux-gnu cmake make ccache >&2
 
 cmakeBuild "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -- \

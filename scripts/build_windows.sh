@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build/win}")
 . "$root/scripts/deps.sh"
 . "$root/scripts/quiet.sh"
-ensurePackages g++-mingw-w64-x86-64 cmake make >&2
+ensurePackages g++-mingw-w64-x86-64-posix cmake make ccache >&2
 
 cmakeBuild "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >&2

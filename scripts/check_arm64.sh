@@ -12,10 +12,13 @@ cd "$root"
 testBuild=$(realpath -m "${1:-build/test}")
 . scripts/deps.sh
 . scripts/quiet.sh
-ensurePackages qemu-user g++-aarch64-linux-gnu cmake make
+ensurePackages qemu-user-static g++-aarch64-linux-gnu cmake make
 
 program=$(scripts/build_arm64.sh build/arm64)
-qemu=$(command -v qemu-aarch64)
+# qemu-user's emulator, else qemu-user-static's (the one ./test installs),
+# the same program linked statically.
+qemu=$(command -v qemu-aarch64 qemu-aarch64-static | head -n1) || true
+[[ -n $qemu ]] || { echo "check_arm64: no qemu-aarch64 or qemu-aarch64-static" >&2; exit 1; }
 echo "arm64 program: $program ($(file -b "$program" | cut -d, -f1-2))"
 
 # The same seed gives the same stream on every path, the last fill a partial

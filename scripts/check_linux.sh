@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
 . scripts/quiet.sh
-ensurePackages g++ cmake make libgtest-dev zlib1g-dev tmux time
+ensurePackages g++ cmake make libgtest-dev zlib1g-dev tmux time ccache
 # The tests run this machine's program; the other platforms have their steps.
 unset BRIMFOLD_EXE BRIMFOLD_WINE BRIMFOLD_ARM64 BRIMFOLD_QEMU
 

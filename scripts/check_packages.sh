@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# The package step of ./test, its jobs one after the other, each a script
-# that also runs alone:
+# The package step of ./test: its jobs, each a script that also runs alone:
 #   scripts/package_build.sh       builds every package: .deb and .tar.gz for
 #                                  x86-64 and arm64, the Windows .zip
 #   scripts/package_contents.sh    what each holds; the program run from each
@@ -11,8 +10,25 @@
 #   scripts/package_rebuild.sh     a second build in another folder, compared
 #                                  byte for byte
 #   scripts/check_packages.sh
+# Once the packages are built, the other four only read them: they run side
+# by side, and their results are shown in the order above once all are done.
+# The first failure is shown, and fails the step, after the others ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for job in build contents lintian empty_root rebuild; do
-  scripts/package_$job.sh
+scripts/package_build.sh
+jobs=(contents lintian empty_root rebuild)
+declare -A pids=()
+for job in "${jobs[@]}"; do
+  # Their progress lines and failures go to standard error as they come;
+  # what they found, to a file shown in order.
+  scripts/package_$job.sh >"build/package_$job.out" </dev/null &
+  pids[$job]=$!
 done
+failed=""
+for job in "${jobs[@]}"; do
+  status=0
+  wait "${pids[$job]}" || status=$?
+  cat "build/package_$job.out"
+  if ((status != 0)) && [[ -z $failed ]]; then failed=$job; fi
+done
+[[ -z $failed ]] || { echo "package check failed in scripts/package_$failed.sh" >&2; exit 1; }

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
 . scripts/quiet.sh
-ensurePackages g++ cmake make libgtest-dev zlib1g-dev tmux time
+ensurePackages g++ cmake make libgtest-dev zlib1g-dev tmux time ccache
 
 if [[ ${1:-} == --build-only ]]; then
   cmakeBuild build/asan -DCMAKE_BUILD_TYPE=Debug -DBRIMFOLD_SANITIZE=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON

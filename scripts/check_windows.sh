@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
 . scripts/quiet.sh
-ensurePackages g++ cmake make libgtest-dev zlib1g-dev g++-mingw-w64-x86-64 wine64 wine
+ensurePackages g++ cmake make libgtest-dev zlib1g-dev g++-mingw-w64-x86-64-posix wine64 wine ccache
 unset BRIMFOLD_ARM64 BRIMFOLD_QEMU
 # WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES and WINE, the loader.
 . scripts/wine_env.sh

@@ -12,19 +12,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-. scripts/quiet.sh
-ensurePackages g++ cmake make dpkg-dev zip
-
-if [[ ${1:-} == --without-tests ]]; then
-  x86=build/pkg
-  quietly build/pkg.log cmake -S . -B "$x86" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-else
-  x86=build/test
-  quietly build/pkg.log cmake -S . -B "$x86" -DCMAKE_BUILD_TYPE=Release
-fi
-quietly build/pkg.log cmake --build "$x86" -j2 --target brimfold brimfold_static
-scripts/build_arm64.sh build/arm64 >/dev/null
-scripts/build_windows.sh build/win >/dev/null
+. scripts/steps.sh
+# All that the three builds need, before they start side by side.
+ensurePackages g++ cmake make dpkg-dev zip ccache g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix
+compilerCache
 
 # pack BUILD-DIR PACKAGE-DIR GENERATORS: cpack with BUILD-DIR's settings,
 # the packages into PACKAGE-DIR.
@@ -33,7 +24,23 @@ pack() {
   rm -f "$2"/brimfold*.deb "$2"/brimfold*.tar.gz "$2"/brimfold*.zip "$2"/*.sha256
   quietly "$2/cpack.log" bash -c 'cd "$1" && cpack -G "$3" -B "$2"' cpack "$root/$1" "$root/$2" "$3"
 }
+# The arm64 and the Windows packages are built in the background, each with
+# its log (build/package-arm64.log, build/package-win.log), while the
+# x86-64 ones are built here.
+packArm64() { scripts/build_arm64.sh build/arm64 && pack build/arm64 build/arm64 "DEB;TGZ"; }
+packWindows() { scripts/build_windows.sh build/win && pack build/win build/win ZIP; }
+alongside package-arm64 build/arm64/build.log packArm64
+alongside package-win build/win/build.log packWindows
+
+if [[ ${1:-} == --without-tests ]]; then
+  x86=build/pkg
+  quietly build/pkg.log cmake -S . -B "$x86" "${cacheArgs[@]}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+else
+  x86=build/test
+  quietly build/pkg.log cmake -S . -B "$x86" "${cacheArgs[@]}" -DCMAKE_BUILD_TYPE=Release
+fi
+quietly build/pkg.log cmake --build "$x86" -j2 --target brimfold brimfold_static
 pack "$x86" build/pkg "DEB;TGZ"
-pack build/arm64 build/arm64 "DEB;TGZ"
-pack build/win build/win ZIP
+after package-arm64 true
+after package-win true
 echo "packages built from $x86, build/arm64 and build/win: ${SECONDS} s"

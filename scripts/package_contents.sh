@@ -9,7 +9,7 @@
 # It checks the packages scripts/package_build.sh made, and makes them first
 # when they are missing or older than their sources.
 . "$(dirname "$0")/packages.sh"
-ensurePackages man-db qemu-user
+ensurePackages man-db qemu-user-static
 packagesReady
 
 # The x86-64 packages. The .deb and `cmake --install` hold the dynamic
@@ -52,7 +52,10 @@ echo "amd64 .deb: the files, the fields, the manual pages and the program"
 # The arm64 packages, run under qemu-user: the static program as it is, the
 # .deb's with Debian's arm64 libraries (package libstdc++6-arm64-cross, which
 # the cross compiler brings) in place of an arm64 system's.
-qemu=$(command -v qemu-aarch64)
+# qemu-user's emulator, else qemu-user-static's (the one ./test installs),
+# the same program linked statically.
+qemu=$(command -v qemu-aarch64 qemu-aarch64-static | head -n1) || true
+[[ -n $qemu ]] || fail "no qemu-aarch64 or qemu-aarch64-static"
 top=$(unpackTarball arm64)
 checkPrefix "$top" "$qemu"
 isStatic "$top/bin/brimfold" || fail "the program in the arm64 .tar.gz is not static"

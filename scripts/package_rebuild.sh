@@ -10,11 +10,18 @@
 # takes the last commit's, as the first build did. It compares the packages
 # scripts/package_build.sh made, and makes them first when they are missing
 # or older than their sources.
+# The second build's folder, build/second-build-in-another-folder/brimfold,
+# is made anew each time, in the same place: the compiler cache
+# (scripts/quiet.sh) gives it back the objects it compiled there before
+# when their inputs are the same, and everything else, links and packages,
+# is made again, so the comparison still covers every byte. A cached object
+# is never one compiled in the first folder: ccache keys them by full path.
 . "$(dirname "$0")/packages.sh"
 ensurePackages g++ cmake make dpkg-dev zip
 packagesReady
 
-second="$tmp/second-build-in-another-folder/brimfold"
+second="$root/build/second-build-in-another-folder/brimfold"
+rm -rf "$second"
 mkdir -p "$(dirname "$second")"
 if ! git rev-parse --git-dir >/dev/null 2>&1; then
   source="a copy of the tree (no git checkout)"

@@ -36,7 +36,16 @@ one() {
 # packagesReady: the jobs check what scripts/package_build.sh made; when a
 # package is missing, or older than a file it is made from or than the last
 # commit (whose time is the packages' time stamp), it makes them first.
+# Jobs that run side by side take turns here, so that only one builds.
 packagesReady() {
+  local lock
+  mkdir -p build
+  exec {lock}>build/.packages.lock
+  flock "$lock"
+  _packagesReady
+  exec {lock}>&-
+}
+_packagesReady() {
   local packages oldest f
   shopt -s nullglob
   packages=("$x86Packages"/brimfold*.deb "$x86Packages"/brimfold*.tar.gz "$armBuild"/brimfold*.deb

@@ -77,9 +77,34 @@ quietly() {
   return "$status"
 }
 
+# compilerCache: sets cacheArgs to CMake's configure arguments for the
+# compiler cache that every build configured by the scripts goes through
+# when Debian's ccache is installed (and to none when it is not): one for
+# the machine, in ${XDG_CACHE_HOME:-~/.cache}/brimfold/ccache, so that a
+# build folder made anew, or a new clone in the same place, compiles only
+# what changed. ccache hands back an object only for the same compiler, the
+# same options and the same input after the preprocessor, which names every
+# file with its full path (no base_dir), so a build in another folder
+# still compiles for itself. It runs the preprocessor every time (no direct
+# mode, which could miss a new header that hides another), and hashes
+# CMakeLists.txt too: that is where -ffile-prefix-map is set, an option
+# ccache leaves out of its hash. Settings of the environment or of
+# /etc/ccache.conf that would loosen this are overridden.
+compilerCache() {
+  local ccache launcher IFS=';'
+  if ccache=$(command -v ccache); then
+    launcher=(env -u CCACHE_DIRECT -u CCACHE_DEPEND
+      "CCACHE_DIR=${XDG_CACHE_HOME:-$HOME/.cache}/brimfold/ccache" CCACHE_BASEDIR= CCACHE_SLOPPINESS=
+      CCACHE_NODIRECT=1 "CCACHE_EXTRAFILES=$_quietRoot/CMakeLists.txt" "$ccache")
+    cacheArgs=("-DCMAKE_CXX_COMPILER_LAUNCHER=${launcher[*]}")
+  else
+    cacheArgs=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
+  fi
+}
+
 # cmakeBuild DIR [CONFIGURE-ARGS...] [-- BUILD-ARGS...]: configures the
-# project into DIR and builds it with two jobs, quietly, with the output in
-# DIR/build.log.
+# project into DIR, with the compiler cache, and builds it with two jobs,
+# quietly, with the output in DIR/build.log.
 cmakeBuild() {
   local dir=$1 configure=() build=()
   shift
@@ -89,8 +114,9 @@ cmakeBuild() {
   done
   (($# > 0)) && shift
   build=("$@")
+  compilerCache
   _cmakeBuild() {
-    cmake -S "$_quietRoot" -B "$1" "${configure[@]}" &&
+    cmake -S "$_quietRoot" -B "$1" "${cacheArgs[@]}" "${configure[@]}" &&
       cmake --build "$1" -j2 "${build[@]}"
   }
   quietly "$dir/build.log" _cmakeBuild "$dir"
