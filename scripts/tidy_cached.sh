@@ -124,7 +124,8 @@ fi
 if ! hash=$(key 2>"$work/key.err"); then
   cat "$work/key.err"
   echo "$file: its inputs could not be read (above); clang-tidy runs, and nothing is kept"
-  exec "${tidy[@]}"
+  "${tidy[@]}"
+  exit
 fi
 if [[ -e $cacheDir/$hash ]]; then
   touch "$cacheDir/$hash"
