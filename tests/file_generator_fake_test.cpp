@@ -285,11 +285,7 @@ TEST(GeneratorLocks, WaitsForAnotherRunThatHoldsTheFolderOrAFile) {
     s.busyFolder = c.busyFolder;
     s.busyFile = c.busyFile;
     s.interruptWait = c.interrupted;
-    Settings settings;
-    settings.dir = "d";
-    settings.size = 100;
-    settings.num = 2;
-    const Outcome outcome = generate(settings);
+    const Outcome outcome = generate(Settings{"d", 100, 2});
     EXPECT_EQ(outcome.ending,
               c.interrupted ? Outcome::Ending::kInterrupted : Outcome::Ending::kAllWritten);
     EXPECT_FALSE(outcome.unfinished.has_value());
