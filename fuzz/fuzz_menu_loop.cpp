@@ -89,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Console console;
   RunLog log(console);
-  console.setFailureSink(log.consoleFailureSink());
   const Outcome outcome = runMenuFrom(console, log, &reader, Settings{"/fuzz/out", 3, 2, true});
   // Asked for more files or bytes than a fuzz run takes.
   if (fake.overBudget) return -1;

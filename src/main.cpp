@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
   platform::catchInterruptions();
   Console console;
   RunLog log(console);
-  console.setFailureSink(log.consoleFailureSink());
   try {
     const int status = run(console, log, argc, argv);
     // An interruption that came when nothing was left unfinished (after the

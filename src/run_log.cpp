@@ -96,9 +96,11 @@ void RunLog::writeFailure(std::string_view failure, SourceLocation where) {
   write(message, where);
 }
 
-Console::FailureSink RunLog::consoleFailureSink() {
-  return [this](std::string_view failure) { writeFailure(failure); };
+RunLog::RunLog(Console& console) : console_(console) {
+  console_.setFailureSink([this](std::string_view failure) { writeFailure(failure); });
 }
+
+RunLog::~RunLog() { console_.setFailureSink({}); }
 
 void RunLog::useFile(platform::FileHandle file, std::string path) {
   file_ = std::move(file);

@@ -31,10 +31,12 @@ struct SourceLocation {
 // The run log: where the records of one run go. Records go to the
 // console's standard error until a log file is given (initLogger), and again
 // from the moment that file cannot be written. One per run, made by main;
-// the console it writes to outlives it.
+// the console it writes to outlives it. While it lives, it is the console's
+// failure sink: a stream the console cannot write becomes a failure record.
 class RunLog {
  public:
-  explicit RunLog(Console& console) : console_(console) {}
+  explicit RunLog(Console& console);
+  ~RunLog();
   RunLog(const RunLog&) = delete;
   RunLog& operator=(const RunLog&) = delete;
 
@@ -51,9 +53,6 @@ class RunLog {
   // Writes the record of a failure: "Errer: " (the program's own spelling)
   // followed by failure, for instance "open <path>: <system message>".
   void writeFailure(std::string_view failure, SourceLocation where = SourceLocation::current());
-
-  // The sink for the console's failures: each becomes a failure record.
-  Console::FailureSink consoleFailureSink();
 
   // Records go to file, opened as path, from now on; used once, by
   // initLogger.

@@ -114,7 +114,6 @@ TEST(Console, FailuresReachTheRecordsOnStandardError) {
   fakeplatform::reset();
   Console console;
   RunLog log(console);
-  console.setFailureSink(log.consoleFailureSink());
   ASSERT_TRUE(log.toStandardError());
   fakeplatform::State& s = fakeplatform::state();
   s.failStdout = true;

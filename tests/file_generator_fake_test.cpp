@@ -34,7 +34,6 @@ std::vector<std::string> errorRecords(const std::string& records) {
 Outcome generate(const Settings& settings) {
   Console console;
   RunLog log(console);
-  console.setFailureSink(log.consoleFailureSink());
   Outcome outcome = brimfold(console, log, settings);
   if (outcome.ending == Outcome::Ending::kInterrupted) console.flush();
   return outcome;

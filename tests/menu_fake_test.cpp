@@ -26,7 +26,6 @@ using testutil::startingWith;
 Outcome runMenuWith(const Settings& settings, const std::string& input, bool interruptAtEnd) {
   Console console;
   RunLog log(console);
-  console.setFailureSink(log.consoleFailureSink());
   std::size_t pos = 0;
   LineReader reader;
   reader.read = [&](char* buf, std::size_t n) -> std::ptrdiff_t {
