@@ -42,14 +42,11 @@ struct Dialogue {
   LineReader* reader;
 };
 
-// Reads an answer; false when the input ended or an interruption came.
-bool answer(Dialogue d, std::string* line) { return readLine(d.reader, line); }
-
 // Shows the prompt and reads the answer; false when the input ended or an
 // interruption came.
 bool ask(Dialogue d, std::string_view prompt, std::string* line) {
   d.console.printNow(prompt);
-  return answer(d, line);
+  return readLine(d.reader, line);
 }
 
 // The size dialogue; false when the input ended or an interruption came.
@@ -109,7 +106,7 @@ Outcome runMenuFrom(Console& console, RunLog& log, LineReader* reader, Settings 
     log.write(settingsRecord(settings));
     showMenu(console, settings);
     std::string choice;
-    if (!answer(d, &choice)) return noAnswer();
+    if (!readLine(reader, &choice)) return noAnswer();
     log.write("Menu Answer = " + choice);
     std::string typed;
     if (choice == "1") {
