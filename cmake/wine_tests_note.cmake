@@ -5,7 +5,7 @@ if("$ENV{BRIMFOLD_EXE}" STREQUAL "" OR "$ENV{BRIMFOLD_WINE}" STREQUAL "")
   message(NOTICE "Note: the Wine.* and */Wine tests are skipped: BRIMFOLD_EXE and BRIMFOLD_WINE "
                  "are unset. ./test sets them once brimfold.exe is built and Wine is ready; by hand:\n"
                  "  . scripts/wine_env.sh && BRIMFOLD_EXE=$(scripts/build_windows.sh) "
-                 "BRIMFOLD_WINE=$WINE ctest -R '^Wine\\.|/Wine$'")
+                 "BRIMFOLD_WINE=$WINE ctest -L wine")
 endif()
 if("$ENV{BRIMFOLD_ARM64}" STREQUAL "" OR "$ENV{BRIMFOLD_QEMU}" STREQUAL "")
   message(NOTICE "Note: the */Arm64 tests are skipped: BRIMFOLD_ARM64 and BRIMFOLD_QEMU are "

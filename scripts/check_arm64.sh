@@ -4,7 +4,7 @@
 # machine's build, then runs the Linux end-to-end tests against it:
 #   scripts/check_arm64.sh [test-build-dir]     (default build/test, built)
 # The tests come from the test build: tests/runner.h runs the arm64 program
-# under qemu for the tests whose names end in "/Arm64", which skip unless
+# under qemu for the tests labelled arm64 (ctest -L), which skip unless
 # BRIMFOLD_ARM64 and BRIMFOLD_QEMU are set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,5 +43,5 @@ done
 # The end-to-end tests, the docs' samples among them; the unit tests ran
 # on this machine already.
 export BRIMFOLD_ARM64=$program BRIMFOLD_QEMU=$qemu
-runTests build/arm64/ctest.log "$testBuild" -R '/Arm64$'
+runTests build/arm64/ctest.log "$testBuild" -L '^arm64$'
 echo "arm64 build and tests under qemu: ${SECONDS} s"

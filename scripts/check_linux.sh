@@ -14,4 +14,4 @@ ensurePackages g++ cmake make libgtest-dev zlib1g-dev tmux time ccache
 unset BRIMFOLD_EXE BRIMFOLD_WINE BRIMFOLD_ARM64 BRIMFOLD_QEMU
 
 cmakeBuild build/test -DCMAKE_BUILD_TYPE=Release
-runTests build/test/ctest.log build/test -E '^Wine\.|/(Wine|Arm64)$'
+runTests build/test/ctest.log build/test -L '^native$'

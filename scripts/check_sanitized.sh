@@ -21,6 +21,6 @@ echo "Wine and arm64 tests skipped here: brimfold.exe and the arm64 program are 
   "sanitized builds, and they have their own steps"
 unset BRIMFOLD_EXE BRIMFOLD_WINE BRIMFOLD_ARM64 BRIMFOLD_QEMU
 cmakeBuild build/asan -DCMAKE_BUILD_TYPE=Debug -DBRIMFOLD_SANITIZE=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-runTests build/asan/ctest.log build/asan -E '^Wine\.|/(Wine|Arm64)$'
+runTests build/asan/ctest.log build/asan -L '^native$'
 
 echo "sanitizer build and tests: ${SECONDS} s"

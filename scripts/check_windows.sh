@@ -17,4 +17,4 @@ unset BRIMFOLD_ARM64 BRIMFOLD_QEMU
 exe=$(scripts/build_windows.sh build/win)
 cmakeBuild build/test -DCMAKE_BUILD_TYPE=Release -- --target brimfold_tests
 # tests/wine_e2e_test.cpp finds the .exe and the loader through these two.
-BRIMFOLD_EXE=$exe BRIMFOLD_WINE=$WINE runTests build/win/ctest.log build/test -R '^Wine\.|/Wine$'
+BRIMFOLD_EXE=$exe BRIMFOLD_WINE=$WINE runTests build/win/ctest.log build/test -L '^wine$'
