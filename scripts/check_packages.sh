@@ -4,7 +4,8 @@
 #                                  x86-64 and arm64, the Windows .zip
 #   scripts/package_contents.sh    what each holds; the program run from each
 #                                  and from a `cmake --install` prefix; both
-#                                  manual pages as man shows them
+#                                  manual pages as man shows them; every
+#                                  link of their Markdown files
 #   scripts/package_lintian.sh     lintian on both .deb files
 #   scripts/package_empty_root.sh  the static programs in an empty root
 #   scripts/package_rebuild.sh     a second build in another folder, compared

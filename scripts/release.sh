@@ -2,8 +2,9 @@
 # A release: the five packages side by side in one folder with their
 # checksums, checked there with sha256sum -c:
 #   scripts/release.sh [DIR]        DIR is dist/ in the checkout unless named
-# Run from a checkout on Debian, also Debian under WSL; it installs what it
-# needs. The packages are those of scripts/package_build.sh, which it runs
+# Run from a checkout on Debian, also Debian under WSL (where it names the
+# folder as Windows sees it too). The packages are those of
+# scripts/package_build.sh, which installs what the builds need; it runs it
 # when they are missing or older than their sources (as the package check
 # does), so that a release right after ./test takes the packages ./test
 # checked. DIR is made anew: a rerun leaves nothing of the run before. A
@@ -12,7 +13,6 @@
 [[ -z ${1:-} ]] || dir=$(realpath -m "$1")
 . "$(dirname "$0")/packages.sh"
 dir=${dir:-$root/dist}
-ensurePackages coreutils
 packagesReady
 
 if [[ -e $dir ]]; then
@@ -43,6 +43,10 @@ sha256sum -c SHA256SUMS || fail "sha256sum -c SHA256SUMS failed in $dir"
 commit=$(git -C "$root" describe --tags --always --dirty 2>/dev/null || echo "no git checkout")
 echo "the release ($commit) is in $dir:"
 ls -l --time-style=+ "$dir" | tail -n +2 | awk '{ printf "  %10s  %s\n", $5, $NF }'
+# Under WSL, where Windows finds it too.
+if command -v wslpath >/dev/null && windowsDir=$(wslpath -w "$dir" 2>/dev/null); then
+  echo "in Windows: $windowsDir"
+fi
 if [[ $commit == *-dirty ]]; then
   echo "note: the checkout has changes not committed; a release is made from a clean checkout of its tag" >&2
 fi
