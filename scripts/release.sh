@@ -13,6 +13,10 @@
 [[ -z ${1:-} ]] || dir=$(realpath -m "$1")
 . "$(dirname "$0")/packages.sh"
 dir=${dir:-$root/dist}
+fail() {
+  echo "release failed: $*" >&2
+  exit 1
+}
 packagesReady
 
 if [[ -e $dir ]]; then
