@@ -61,9 +61,34 @@ if(NOT WIN32 AND NOT BRIMFOLD_SANITIZE)
           COMPONENT static EXCLUDE_FROM_ALL)
   set(CPACK_BRIMFOLD_STATIC ON)
 endif()
-install(FILES README.md README.ja.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR})
-install(FILES doc/guide.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR}/doc)
-install(FILES doc/ja/guide.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR}/doc/ja)
+# The READMEs and the guides as the package ships them: a link to a file it
+# does not hold (HACKING.md, doc/performance.md) keeps its text and loses the
+# link, and on Linux one to LICENSE leads to the copyright file
+# (cmake/shipped_docs.cmake).
+set(_brimfold_docs README.md README.ja.md doc/guide.md doc/ja/guide.md)
+if(WIN32)
+  set(_brimfold_beside_docs LICENSE=LICENSE)
+else()
+  set(_brimfold_beside_docs LICENSE=copyright)
+endif()
+set(_brimfold_shipped_docs)
+foreach(_doc IN LISTS _brimfold_docs)
+  list(APPEND _brimfold_shipped_docs ${PROJECT_BINARY_DIR}/shipped/${_doc})
+endforeach()
+list(TRANSFORM _brimfold_docs PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE _brimfold_doc_sources)
+list(JOIN _brimfold_docs , _brimfold_docs_arg)
+list(JOIN _brimfold_beside_docs , _brimfold_beside_arg)
+add_custom_command(OUTPUT ${_brimfold_shipped_docs}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}/shipped
+          -DDOCS=${_brimfold_docs_arg} -DSHIPPED=${_brimfold_beside_arg}
+          -P ${PROJECT_SOURCE_DIR}/cmake/shipped_docs.cmake
+  DEPENDS ${_brimfold_doc_sources} ${PROJECT_SOURCE_DIR}/cmake/shipped_docs.cmake VERBATIM)
+add_custom_target(brimfold_shipped_docs ALL DEPENDS ${_brimfold_shipped_docs})
+add_dependencies(brimfold brimfold_shipped_docs)
+install(FILES ${PROJECT_BINARY_DIR}/shipped/README.md ${PROJECT_BINARY_DIR}/shipped/README.ja.md
+        DESTINATION ${BRIMFOLD_INSTALL_DOCDIR})
+install(FILES ${PROJECT_BINARY_DIR}/shipped/doc/guide.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR}/doc)
+install(FILES ${PROJECT_BINARY_DIR}/shipped/doc/ja/guide.md DESTINATION ${BRIMFOLD_INSTALL_DOCDIR}/doc/ja)
 
 set(CPACK_PACKAGE_NAME brimfold)
 set(CPACK_PACKAGE_VENDOR "brimfold developers")

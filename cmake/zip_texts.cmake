@@ -40,6 +40,35 @@ function(_brimfold_crlf text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The anchor GitHub gives HEADING (the text after the "#" marks): lower
+# case, markup and punctuation dropped, each space a hyphen; Japanese stays.
+function(_brimfold_anchor heading out)
+  string(TOLOWER "${heading}" _anchor)
+  string(REGEX REPLACE "[][!-,./:-@^`{-~]" "" _anchor "${_anchor}")
+  foreach(_mark 、 。 ・ ， ． ： ； ！ ？ （ ） 「 」 『 』 【 】 〈 〉 《 》 ～)
+    string(REPLACE "${_mark}" "" _anchor "${_anchor}")
+  endforeach()
+  string(REPLACE " " "-" _anchor "${_anchor}")
+  set(${out} "${_anchor}" PARENT_SCOPE)
+endfunction()
+
+# TEXT, where each link into a heading of SECTION whose words say it lies
+# below says above instead.
+set(_brimfold_below below Below 下記 後述)
+set(_brimfold_above above Above 上記 前述)
+function(_brimfold_point_up section text out)
+  string(REGEX MATCHALL "(^|\n)#+ [^\n]*" _headings "${section}")
+  foreach(_heading IN LISTS _headings)
+    string(REGEX REPLACE "^\n?#+ " "" _heading "${_heading}")
+    _brimfold_anchor("${_heading}" _anchor)
+    foreach(_down _up IN ZIP_LISTS _brimfold_below _brimfold_above)
+      string(REGEX REPLACE "\\[([^]]*)${_down}([^]]*)\\]\\(#${_anchor}\\)" "[\\1${_up}\\2](#${_anchor})"
+             text "${text}")
+    endforeach()
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 foreach(_name _heading IN ZIP_LISTS _brimfold_zip_readmes _brimfold_zip_headings)
   _brimfold_staged(${_name} _file)
   file(READ "${_file}" _text)
@@ -76,7 +105,10 @@ foreach(_name _heading IN ZIP_LISTS _brimfold_zip_readmes _brimfold_zip_headings
     if(_end EQUAL -1)
       string(REGEX REPLACE "\n$" "" _rest "${_rest}")
     endif()
-    set(_text "${_opening}${_section}${_rest}${_after}")
+    # What came before the section now comes after it: a link from there
+    # into the section that says it lies below now says above.
+    _brimfold_point_up("${_section}" "${_rest}${_after}" _later)
+    set(_text "${_opening}${_section}${_later}")
   endif()
   _brimfold_crlf("${_text}" _text)
   file(WRITE "${_file}" "${_brimfold_bom}${_text}")

@@ -2,13 +2,21 @@
 # What each package holds, and that it works: a `cmake --install` prefix,
 # the .tar.gz and .deb files of x86-64 and arm64 (arm64 under qemu-user, the
 # .deb's program with Debian's arm64 libraries) each with the program that
-# runs, the READMEs, the user guides, copyright and changelog, and both
-# manual pages as `man --warnings` shows them; the .deb fields; the Windows
-# .zip's files and the line ends, marks and first section of its texts:
+# runs, the READMEs and the user guides (each its source but for the links,
+# every link leading to a file and heading in the same package), copyright
+# and changelog, and both manual pages as `man --warnings` shows them; the
+# .deb fields; the Windows .zip's files, the line ends, marks and first
+# section of its texts, and their links:
 #   scripts/package_contents.sh
+#   scripts/package_contents.sh --links DIR    the links in DIR alone
 # It checks the packages scripts/package_build.sh made, and makes them first
 # when they are missing or older than their sources.
+[[ ${1:-} != --links ]] || linksIn=$(realpath "$2")
 . "$(dirname "$0")/packages.sh"
+if [[ -n ${linksIn:-} ]]; then
+  checkLinks "$linksIn"
+  exit
+fi
 ensurePackages man-db qemu-user-static
 packagesReady
 
@@ -111,11 +119,11 @@ for name in LICENSE README.md README.ja.md doc/guide.md doc/ja/guide.md; do
   [[ $(head -c 3 "${file[0]}") == $'\xEF\xBB\xBF' ]] ||
     fail "$name in $zip has no UTF-8 byte-order mark"
   if [[ $name == doc/* ]]; then
-    tail -c +4 "${file[0]}" | tr -d '\r' | cmp -s - "$name" || fail "$name in $zip is not $name"
+    cmp -s <(asText "${file[0]}") <(asText "$name") || fail "$name in $zip is not $name but for its links"
     continue
   fi
-  diff <(tail -c +4 "${file[0]}" | tr -d '\r' | LC_ALL=C sort) <(LC_ALL=C sort "$name") >&2 ||
-    fail "$name in $zip does not hold the lines of $name (differences above)"
+  diff <(asText "${file[0]}" | LC_ALL=C sort) <(asText "$name" | LC_ALL=C sort) >&2 ||
+    fail "$name in $zip does not hold the lines of $name but for its links (differences above)"
   # awk reads to the end: grep -m1 would leave tr writing into a closed
   # pipe, and pipefail would take its SIGPIPE for a failure.
   first=$(tr -d '\r' <"${file[0]}" | awk '/^## / && !found { print; found = 1 }')
@@ -123,4 +131,7 @@ for name in LICENSE README.md README.ja.md doc/guide.md doc/ja/guide.md; do
     fail "$name in $zip opens with \"$first\", not with the section on brimfold.exe"
 done
 echo "the .zip's texts: CR LF line ends, READMEs and guides with a byte-order mark, each README opening on brimfold.exe"
+zipRoot=("$tmp/zip"/*)
+checkLinks "${zipRoot[0]}"
+echo "the .zip: every link leads inside it"
 echo "package contents checked: ${SECONDS} s"
