@@ -283,8 +283,7 @@ const DocCommand kDocCommands[] = {
      "/tmp/out'",
      RunBy::kHere, "out", 10, 104857600, "104,857,600", true},
     {"mkdir data", RunBy::kWine},
-    {R"(.\brimfold.exe -d data -n 3 -s 15000000)", RunBy::kWine, "data", 3, 15000000,
-     "15,000,000"},
+    {R"(.\brimfold.exe -d data -n 3 -s 15000000)", RunBy::kWine, "data", 3, 15000000, "15,000,000"},
     {"mkdir big", RunBy::kWine},
     {R"(.\brimfold.exe -d big -n 10 -s 1073741824)", RunBy::kWine, "big", 10, 1073741824,
      "1,073,741,824", true},
@@ -390,9 +389,9 @@ TEST(ReadmeCommands, LinuxCommandsDoWhatTheTextSays) {
     if (c.toNull) linkToNull(tmp.path / c.folder, c.count);
     testutil::RunOptions opt = probe;
     opt.args = unshare;
-    opt.args.insert(opt.args.end(), {"/bin/bash", "-c",
-                                     R"(mount --bind "$1" /tmp && cd ~ && eval "$2")", "bash",
-                                     tmp.path.string(), c.text});
+    opt.args.insert(opt.args.end(),
+                    {"/bin/bash", "-c", R"(mount --bind "$1" /tmp && cd ~ && eval "$2")", "bash",
+                     tmp.path.string(), c.text});
     opt.env = {"HOME=/tmp/home", "PATH=/tmp/bin:/usr/bin:/bin", "TZ=Asia/Tokyo"};
     opt.cwd = tmp.path.string();
     const RunResult r = testutil::runProgram(opt);
