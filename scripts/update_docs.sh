@@ -47,14 +47,19 @@ while (($# > 0)); do
 done
 docs=(README.md README.ja.md doc/guide.md doc/ja/guide.md)
 
-# The program, built by ./run when none is given (its -h run writes its log
-# into a throwaway home).
+# The program, built by ./run when none is given. That build is the
+# README's own ./run command, as typed but for its /tmp, which is a
+# throwaway folder's (the log goes into a throwaway home too); it must
+# write its three files.
+readmeRun="mkdir -p /tmp/out && ./run -d /tmp/out -n 3 -s 15000000"
 if [[ -z ${BRIMFOLD_BIN:-} ]]; then
   buildHome=$(mktemp -d)
-  if ! HOME=$buildHome "$root/run" -h >/dev/null 2>"$buildHome/err"; then
+  if ! (cd "$root" && HOME=$buildHome bash -c "${readmeRun//\/tmp/$buildHome/tmp}") \
+    >/dev/null 2>"$buildHome/err" ||
+    [[ $(wc -c <"$buildHome/tmp/out/sample_3") != 15000000 ]]; then
     cat "$buildHome/err" >&2
     rm -rf "$buildHome"
-    echo "update_docs: ./run could not build the program" >&2
+    echo "update_docs: the README's \"$readmeRun\" failed" >&2
     exit 2
   fi
   rm -rf "$buildHome"
@@ -76,7 +81,7 @@ fi
 
 work=$(mktemp -d)
 scratch=$work/root
-trap 'umount "$scratch/mnt/small" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'umount "$scratch/mnt/usb" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/samples" "$work/new"
 
 # documents MODE: reads the documents. MODE "check-markers" only checks the
@@ -240,22 +245,28 @@ fresh
 step "brimfold -h"
 save help
 
-# What a file receives of the progress lines.
+# What a file receives of the progress lines: a file of a block and a
+# part, and one of a whole block, whose empty last block shows too.
 fresh
 step "mkdir -p /tmp/out"
-step "brimfold -d /tmp/out -n 2 -s 100 >/tmp/out.txt"
-step "tail -n 2 /tmp/out.txt | cat -A"
+step "brimfold -d /tmp/out -n 1 -s 15000000 >/tmp/out.txt"
+step "tail -n 1 /tmp/out.txt | cat -A"
+step "brimfold -d /tmp/out -n 1 -s 10485760 >/tmp/out.txt"
+step "tail -n 1 /tmp/out.txt | cat -A"
 save progress-bytes
 
-# More files than the disk holds.
+# More files than the disk holds, what is left, and the way back.
 if [[ $_BRIMFOLD_DOCS_NS == private ]]; then
   fresh
-  mkdir -p "$scratch/mnt/small"
-  mount -t tmpfs -o size=25m tmpfs "$scratch/mnt/small"
-  step "brimfold -d /mnt/small -n 4 -s 10485760"
+  mkdir -p "$scratch/mnt/usb"
+  mount -t tmpfs -o size=25m tmpfs "$scratch/mnt/usb"
+  step "mkdir /mnt/usb/fill"
+  step "brimfold -d /mnt/usb/fill -n 4 -s 10485760"
+  step "wc -c /mnt/usb/fill/*"
   step "grep Errer ~/.logs/brimfold_last.log"
+  step "rm -r /mnt/usb/fill"
   save full-disk
-  umount "$scratch/mnt/small"
+  umount "$scratch/mnt/usb"
 else
   skipped+=(full-disk)
   echo "update_docs: full-disk left as it is: mounting a small tmpfs needs root or user namespaces" >&2

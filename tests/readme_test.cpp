@@ -1,12 +1,17 @@
 // The docs against the program. Every sample the READMEs and the user guides
 // show is what scripts/update_docs.sh makes from real runs, and its --check
-// fails when one has drifted; the two languages give the same commands and
-// tables; the option table has the help text's defaults; and every Japanese
-// text the docs quote is one the program prints.
+// fails when one has drifted; every other command in their code blocks is
+// run here as typed, or is named with the step that runs it; the two
+// languages give the same commands and tables; the option table has the
+// help text's defaults; and every Japanese text the docs quote is one the
+// program prints.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -236,6 +241,165 @@ TEST(ReadmeDocs, BothLanguagesHaveTheSameTables) {
   }
 }
 
+// Who runs a command of the docs' code blocks. The commands of a sample
+// are scripts/update_docs.sh's, which SamplesAreWhatTheProgramMakes runs.
+enum class RunBy {
+  kHere,        // ReadmeCommands below, on Linux
+  kWine,        // ReadmeWindows below, in cmd under Wine
+  kUpdateDocs,  // scripts/update_docs.sh, which builds with it as typed
+  kTestItself,  // ./test: the command that runs these tests
+  kPackages,    // scripts/check_packages.sh, the step of ./test that makes,
+                // checks and installs the packages
+};
+
+// A command as the docs show it, who runs it, and, for one that writes
+// files, what the text beside it says: count files of size bytes (shown so
+// in the progress line) in folder, below what /tmp is to a Linux command
+// (its home folder is /tmp/home) or below the .exe's folder on Windows. A
+// command that would need gigabytes of disk finds links to /dev/null in
+// place of its files; it writes through them all the same.
+struct DocCommand {
+  const char* text;
+  RunBy by;
+  const char* folder = nullptr;
+  int count = 0;
+  std::uintmax_t size = 0;
+  const char* shown = nullptr;
+  bool toNull = false;
+};
+// In the order a reader types them: each Windows block's mkdir first.
+const DocCommand kDocCommands[] = {
+    {"scripts/release.sh", RunBy::kPackages},
+    {"cd dist && sha256sum -c SHA256SUMS", RunBy::kPackages},
+    {"sudo apt install ./brimfold_1.0.0-1_amd64.deb", RunBy::kPackages},
+    {"man brimfold", RunBy::kPackages},
+    {"mkdir -p /tmp/out && ./run -d /tmp/out -n 3 -s 15000000", RunBy::kUpdateDocs},
+    {"./test", RunBy::kTestItself},
+    {"mkdir -p ~/big && brimfold -d ~/big -n 10 -s 1073741824", RunBy::kHere, "home/big", 10,
+     1073741824, "1,073,741,824", true},
+    {"mkdir -p /tmp/small && brimfold -d /tmp/small -n 1000 -s 4096", RunBy::kHere, "small", 1000,
+     4096, "4,096"},
+    {"mkdir -p /tmp/out && time sh -c 'brimfold -d /tmp/out -n 10 -s 104857600 && sync -f "
+     "/tmp/out'",
+     RunBy::kHere, "out", 10, 104857600, "104,857,600", true},
+    {"mkdir data", RunBy::kWine},
+    {R"(.\brimfold.exe -d data -n 3 -s 15000000)", RunBy::kWine, "data", 3, 15000000, "15,000,000"},
+    {"mkdir big", RunBy::kWine},
+    {R"(.\brimfold.exe -d big -n 10 -s 1073741824)", RunBy::kWine, "big", 10, 1073741824,
+     "1,073,741,824", true},
+    {"mkdir small", RunBy::kWine},
+    {R"(.\brimfold.exe -d small -n 1000 -s 4096)", RunBy::kWine, "small", 1000, 4096, "4,096"},
+};
+
+// Every command in a code block of the docs is run by somebody: a block is
+// a sample or an sh or bat block, each of whose commands has its row above,
+// and each row is a command some doc still shows.
+TEST(ReadmeDocs, EveryCommandIsRun) {
+  std::set<std::string> shown;
+  for (const DocPair& docs : kDocs) {
+    for (const char* name : {docs.english, docs.japanese}) {
+      SCOPED_TRACE(name);
+      bool inBlock = false;
+      std::string before;  // the last line before the block
+      for (const std::string& line : linesOf(document(name))) {
+        if (line.rfind("```", 0) == 0) {
+          inBlock = !inBlock;
+          const std::string info = line.substr(3);
+          EXPECT_TRUE(!inBlock || info == "sh" || info == "bat" ||
+                      before.rfind("<!-- sample: ", 0) == 0)
+              << "a code block that nobody runs, after: " << before;
+        } else if (!inBlock) {
+          before = line;
+        }
+      }
+      for (const std::string& c : shellCommands(name)) shown.insert(c);
+    }
+  }
+  for (const std::string& c : shown) {
+    EXPECT_TRUE(std::any_of(std::begin(kDocCommands), std::end(kDocCommands),
+                            [&](const DocCommand& row) { return row.text == c; }))
+        << "nobody runs: " << c
+        << " (give it a row in kDocCommands, or make it a sample of scripts/update_docs.sh)";
+  }
+  const std::string script = readFile(kSource / "scripts/update_docs.sh");
+  for (const DocCommand& row : kDocCommands) {
+    EXPECT_TRUE(shown.count(row.text)) << "no doc shows: " << row.text;
+    if (row.by == RunBy::kUpdateDocs) {
+      EXPECT_NE(script.find('"' + std::string(row.text) + '"'), std::string::npos)
+          << "scripts/update_docs.sh does not run: " << row.text;
+    }
+  }
+}
+
+// Links to /dev/null named as the count's files are named.
+void linkToNull(const fs::path& folder, int count) {
+  fs::create_directories(folder);
+  const int width = static_cast<int>(std::to_string(count).size());
+  for (int i = 1; i <= count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "sample_%0*d", width, i);
+    fs::create_symlink("/dev/null", folder / name);
+  }
+}
+
+// What a command wrote is what its row says: its files, each of its size,
+// and a finished progress line for each.
+void expectWritten(const DocCommand& c, const fs::path& folder, const std::string& out) {
+  int files = 0;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.path().filename().string().rfind("sample_", 0) != 0) continue;
+    ++files;
+    if (!c.toNull) {
+      EXPECT_EQ(fs::file_size(entry.path()), c.size) << entry.path();
+    }
+  }
+  EXPECT_FALSE(ec) << folder << ": " << ec.message();
+  EXPECT_EQ(files, c.count);
+  const std::string finished = std::string(": ") + c.shown + " / " + c.shown + "  \n";
+  int lines = 0;
+  for (std::size_t at = out.find(finished); at != std::string::npos;
+       at = out.find(finished, at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, c.count) << out.substr(0, 2000);
+}
+
+// The Linux commands, typed as they are, each in a mount namespace of its
+// own in which /tmp is a fresh folder of the test's, the home folder is
+// /tmp/home and the program is brimfold on PATH.
+TEST(ReadmeCommands, LinuxCommandsDoWhatTheTextSays) {
+  std::vector<std::string> unshare = {"--mount", "--propagation", "private"};
+  if (geteuid() != 0) unshare.insert(unshare.begin(), "--map-root-user");
+  testutil::RunOptions probe;
+  probe.program = "/usr/bin/unshare";
+  probe.argv0 = "unshare";
+  probe.args = unshare;
+  probe.args.push_back("/bin/true");
+  if (testutil::runProgram(probe).status != 0) {
+    GTEST_SKIP() << "no mount namespace may be made here (unshare --mount)";
+  }
+  for (const DocCommand& c : kDocCommands) {
+    if (c.by != RunBy::kHere) continue;
+    SCOPED_TRACE(c.text);
+    const testutil::TempDir tmp;
+    fs::create_directories(tmp.path / "home");
+    fs::create_directories(tmp.path / "bin");
+    fs::create_symlink(BRIMFOLD_BIN, tmp.path / "bin/brimfold");
+    if (c.toNull) linkToNull(tmp.path / c.folder, c.count);
+    testutil::RunOptions opt = probe;
+    opt.args = unshare;
+    opt.args.insert(opt.args.end(),
+                    {"/bin/bash", "-c", R"(mount --bind "$1" /tmp && cd ~ && eval "$2")", "bash",
+                     tmp.path.string(), c.text});
+    opt.env = {"HOME=/tmp/home", "PATH=/tmp/bin:/usr/bin:/bin", "TZ=Asia/Tokyo"};
+    opt.cwd = tmp.path.string();
+    const RunResult r = testutil::runProgram(opt);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    expectWritten(c, tmp.path / c.folder, r.out);
+  }
+}
+
 // A copy of the docs in a folder of its own, for the script to check.
 struct DocsCopy {
   testutil::TempDir tmp;
@@ -285,6 +449,8 @@ TEST(ReadmeCheck, FailsWhenASampleDriftsAndTheUpdateMendsIt) {
   EXPECT_NE(r.out.find("\n-3) 作成個数  : 3\n+3) 作成個数  : 2\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("--- " + std::string(kReadmes.english)), std::string::npos) << r.out;
   EXPECT_NE(docs.text(kGuides.english).find(moved), std::string::npos) << "--check wrote";
+  // The one command that mends them is named.
+  EXPECT_NE(r.out.find("scripts/update_docs.sh rewrites them"), std::string::npos) << r.out;
 
   const RunResult update = docs.update();
   EXPECT_EQ(update.status, 0) << update.out;
@@ -352,7 +518,10 @@ class Readme : public testutil::ProgramTest,
 // The samples in the docs are what this platform's program makes now.
 TEST_P(Readme, SamplesAreWhatTheProgramMakes) {
   const RunResult r = updateDocs({"--check"}, runner().program(), runner().loader());
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out
+                         << "\nA sample differs from what the program makes now (a record's "
+                            "file:line follows its source line). To mend the docs, run: "
+                            "scripts/update_docs.sh";
 }
 
 // The options of the tables are the program's, with its defaults.
@@ -518,6 +687,44 @@ TEST_P(ReadmeTexts, QuotedTextsAreTheProgramsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(, ReadmeTexts,
                          ::testing::Values(testutil::Platform::kNative, testutil::Platform::kArm64),
+                         testutil::PlatformName());
+
+// The Windows commands, typed as they are into cmd (cmd /c, one line after
+// another) in the folder that the .zip unpacks to, brimfold-1.0.0-win64,
+// which holds brimfold.exe. PowerShell, the other shell the README names,
+// is not there under Wine.
+class ReadmeWindows : public testutil::ProgramTest,
+                      public ::testing::WithParamInterface<testutil::Platform> {
+ protected:
+  void SetUp() override { start(GetParam()); }
+};
+
+TEST_P(ReadmeWindows, CommandsDoWhatTheTextSays) {
+  const fs::path unpacked = work / "brimfold-1.0.0-win64";
+  fs::create_directories(unpacked);
+  fs::copy_file(runner().program(), unpacked / "brimfold.exe");
+  for (const DocCommand& c : kDocCommands) {
+    if (c.by != RunBy::kWine) continue;
+    SCOPED_TRACE(c.text);
+    if (c.toNull) linkToNull(unpacked / c.folder, c.count);
+    // Wine quotes a word with a blank in it, so the line goes in as words.
+    std::vector<std::string> words;
+    std::istringstream line(c.text);
+    for (std::string word; line >> word;) words.push_back(word);
+    words.front() = "USERPROFILE=" + profile + "&" + words.front();
+    testutil::RunOptions opt = options({});
+    opt.program = runner().loader();
+    opt.argv0 = runner().loader();
+    opt.args = {"cmd", "/c", "set"};
+    opt.args.insert(opt.args.end(), words.begin(), words.end());
+    opt.cwd = unpacked.string();
+    const RunResult r = testutil::runProgram(opt);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    if (c.folder != nullptr) expectWritten(c, unpacked / c.folder, r.out);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ReadmeWindows, ::testing::Values(testutil::Platform::kWine),
                          testutil::PlatformName());
 
 }  // namespace
