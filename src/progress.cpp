@@ -72,7 +72,8 @@ void ProgressPrinter::closeFailed(const std::string& path) {
 }
 
 void ProgressPrinter::waiting(const std::string& what) {
-  console_.printUnbuffered("'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n");
+  console_.printUnbuffered("'" + what +
+                           "' には別の brimfold が書き込み中です。終わるまで待ちます\n");
 }
 
 void ProgressPrinter::stopping() {

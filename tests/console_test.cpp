@@ -176,8 +176,7 @@ TEST(Console, ALostStreamIsRecordedWhereTheLogLooks) {
   console.printStderr("help");
   s.failStderr = false;
   log.recordConsoleFailures();
-  EXPECT_NE(s.err.find("Errer: write standard error: no space left on device\n"),
-            std::string::npos)
+  EXPECT_NE(s.err.find("Errer: write standard error: no space left on device\n"), std::string::npos)
       << s.err;
   s.err.clear();
   log.recordConsoleFailures();
