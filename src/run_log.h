@@ -56,8 +56,8 @@ class RunLog {
   void writeFailure(std::string_view failure, SourceLocation where = SourceLocation::current());
 
   // Writes the record "Errer: write standard output: <system message>" (or
-  // "standard error") of each stream the console has lost since the last
-  // record.
+  // "standard error") of each stream the console lost that no record has
+  // told yet.
   void recordConsoleFailures(SourceLocation where = SourceLocation::current());
 
   // Records go to file, opened as path, from now on; used once, by
