@@ -15,26 +15,28 @@ constexpr std::size_t kFlushBytes = 65536;
 
 Console::Console() : immediate_(platform::stdoutIsTerminal()) {}
 
-void Console::setFailureSink(FailureSink sink) { sink_ = std::move(sink); }
-
-void Console::report(bool* failed, const std::string& err) {
+void Console::keepFailure(bool* failed, std::string err) {
   if (*failed) return;
   *failed = true;
-  if (sink_) sink_(err);
+  untaken_.push_back(std::move(err));
+}
+
+std::optional<std::string> Console::takeFailure() {
+  if (untaken_.empty()) return std::nullopt;
+  std::string failure = std::move(untaken_.front());
+  untaken_.erase(untaken_.begin());
+  return failure;
 }
 
 void Console::flush() {
   if (pending_.empty()) return;
   std::string err;
-  const bool written = platform::writeStdout(pending_, &err);
-  // Done with the text before the sink hears of a failure: what it prints
-  // finds nothing gathered.
+  if (!platform::writeStdout(pending_, &err)) keepFailure(&stdoutFailed_, std::move(err));
   pending_.clear();
   if (!immediate_) lastFlush_ = platform::monotonicNanos();
-  if (!written) report(&stdoutFailed_, err);
 }
 
-void Console::print(std::string_view text) {
+void Console::printBuffered(std::string_view text) {
   pending_ += text;
   if (immediate_) {
     flush();
@@ -45,7 +47,7 @@ void Console::print(std::string_view text) {
   }
 }
 
-void Console::printNow(std::string_view text) {
+void Console::printUnbuffered(std::string_view text) {
   pending_ += text;
   flush();
 }
@@ -53,5 +55,5 @@ void Console::printNow(std::string_view text) {
 void Console::printStderr(std::string_view text) {
   flush();
   std::string err;
-  if (!platform::writeStderr(text, &err)) report(&stderrFailed_, err);
+  if (!platform::writeStderr(text, &err)) keepFailure(&stderrFailed_, std::move(err));
 }

@@ -94,10 +94,14 @@ int main(int argc, char** argv) {
     // An interruption that came when nothing was left unfinished (after the
     // last file) still ends the run as the parent expects it to.
     if (platform::interruption() != nullptr) endInterrupted(console, log, std::nullopt);
+    // A stream lost after the last record (the last progress line, the help
+    // text) is told once, here at the end, as coreutils tells a lost stdout.
+    log.recordConsoleFailures();
     return status;
   } catch (const std::bad_alloc&) {
     // Whatever held the memory is released by now; the texts are short.
     try {
+      log.recordConsoleFailures();
       console.printStderr("メモリが不足しています\n");
       if (!log.toStandardError()) log.writeFailure("out of memory");
     } catch (const std::bad_alloc&) {

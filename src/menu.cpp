@@ -23,7 +23,7 @@ int unitExponent(const std::string& unit) {
 void showMenu(Console& console, const Settings& s) {
   // One line of source per line on the screen.
   // clang-format off
-  console.printNow(
+  console.printUnbuffered(
       "\n\n----------------------------------------\n"
       "1) 作成先    : " + s.dir + "\n"
       "2) 作成サイズ: " + addComma(s.size) + "\n"
@@ -45,7 +45,7 @@ struct Dialogue {
 // Shows the prompt and reads the answer; false when the input ended or an
 // interruption came.
 bool ask(Dialogue d, std::string_view prompt, std::string* line) {
-  d.console.printNow(prompt);
+  d.console.printUnbuffered(prompt);
   return readLine(d.reader, line);
 }
 
@@ -63,13 +63,13 @@ bool askSize(Dialogue d, std::int64_t* size) {
   std::int64_t product;
   const std::string shown = addComma(s) + " x 1024^" + std::to_string(exp);
   if (__builtin_mul_overflow(s, coe, &product)) {
-    d.console.printNow(shown + " は範囲外です");
+    d.console.printUnbuffered(shown + " は範囲外です");
     d.log.writeFailure("size out of range: " + std::to_string(s) + " x 1024^" +
                        std::to_string(exp));
     return true;
   }
   *size = product;
-  d.console.printNow(shown + " = " + addComma(*size));
+  d.console.printUnbuffered(shown + " = " + addComma(*size));
   return true;
 }
 
@@ -127,9 +127,9 @@ Outcome runMenuFrom(Console& console, RunLog& log, LineReader* reader, Settings 
       return Outcome{Outcome::Ending::kLeft, {}};
     } else if (choice == "d") {
       if (!ask(d, "Debug:", &typed)) return noAnswer();
-      console.printNow(typed + "\n");
+      console.printUnbuffered(typed + "\n");
     } else {
-      console.printNow(choice + "\n対応する数字を入力して下さい\n");
+      console.printUnbuffered(choice + "\n対応する数字を入力して下さい\n");
       platform::sleepMillis(100);
     }
   }

@@ -14,11 +14,11 @@ ProgressPrinter::ProgressPrinter(Console& console, std::int64_t size)
     : console_(console), sizeCommma_(addComma(size)) {}
 
 void ProgressPrinter::sizeRefused() {
-  console_.printNow("ファイルサイズには0以上の値を指定してください\n");
+  console_.printUnbuffered("ファイルサイズには0以上の値を指定してください\n");
 }
 
 void ProgressPrinter::runStarts() {
-  console_.print(
+  console_.printBuffered(
       "Note: 末尾が'*'の時はランダムデータを作成しています。"
       "末尾が'/'の時はデータをファイルに書き込んでいます\n");
 }
@@ -28,7 +28,7 @@ void ProgressPrinter::show(const char* tail, std::int64_t bytes) {
   line_ += '\r';
   line_.append(fileName_).append(": ").append(shown_);
   line_.append(" / ").append(sizeCommma_).append(tail);
-  console_.print(line_);
+  console_.printBuffered(line_);
   if (bytes >= kSlowBlockBytes) console_.flush();
 }
 
@@ -59,24 +59,25 @@ void ProgressPrinter::blockDone() {
 }
 
 void ProgressPrinter::createFailed(const std::string& path) {
-  console_.print("'" + path + "' の作成に失敗しました\n");
+  console_.printBuffered("'" + path + "' の作成に失敗しました\n");
 }
 
 void ProgressPrinter::writeFailed(const std::string& path) {
   lineOpen_ = false;
-  console_.print("\n'" + path + "' への書き込みに失敗しました\n");
+  console_.printBuffered("\n'" + path + "' への書き込みに失敗しました\n");
 }
 
 void ProgressPrinter::closeFailed(const std::string& path) {
-  console_.print("'" + path + "' への書き込みに失敗しました\n");
+  console_.printBuffered("'" + path + "' への書き込みに失敗しました\n");
 }
 
 void ProgressPrinter::waiting(const std::string& what) {
-  console_.printNow("'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n");
+  console_.printUnbuffered("'" + what +
+                           "' には別の brimfold が書き込み中です。終わるまで待ちます\n");
 }
 
 void ProgressPrinter::stopping() {
-  if (lineOpen_) console_.print("\n");
+  if (lineOpen_) console_.printBuffered("\n");
   lineOpen_ = false;
 }
 

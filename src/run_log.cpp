@@ -1,5 +1,6 @@
 #include "run_log.h"
 
+#include <optional>
 #include <utility>
 
 #include "console.h"
@@ -68,26 +69,11 @@ void composeRecord(std::string* out, std::string_view message, SourceLocation wh
 }  // namespace
 
 void RunLog::write(std::string_view message, SourceLocation where) {
-  if (!file_.valid()) {
-    // Console text printed before the record goes first when both share
-    // standard error's file (2>&1); and a failure that the flush reports is a
-    // record of its own, made before this one is put together.
-    console_.flush();
-    composeRecord(&record_, message, where);
-    console_.printStderr(record_);
-    return;
-  }
+  recordConsoleFailures();
   composeRecord(&record_, message, where);
-  std::string err;
-  std::int64_t written = 0;
-  if (platform::writeFile(file_, path_, record_.data(), record_.size(), &written, &err)) return;
-  // The log cannot grow (a full disk, a size limit, a failed device): the
-  // records go where they can still be read, starting with why.
-  const std::string lost = record_;
-  std::string ignored;
-  platform::closeFile(&file_, path_, &ignored);
-  writeFailure(err, where);
-  console_.printStderr(lost);
+  put(record_, where);
+  // Standard error lost with this record.
+  recordConsoleFailures();
 }
 
 void RunLog::writeFailure(std::string_view failure, SourceLocation where) {
@@ -96,11 +82,44 @@ void RunLog::writeFailure(std::string_view failure, SourceLocation where) {
   write(message, where);
 }
 
-RunLog::RunLog(Console& console) : console_(console) {
-  console_.setFailureSink([this](std::string_view failure) { writeFailure(failure); });
+void RunLog::recordConsoleFailures(SourceLocation where) {
+  // At most one a stream, so this ends: a record on a lost standard error
+  // is dropped without a second failure.
+  while (const std::optional<std::string> failure = console_.takeFailure()) {
+    std::string record;
+    composeRecord(&record, "Errer: " + *failure, where);
+    put(record, where);
+  }
 }
 
-RunLog::~RunLog() { console_.setFailureSink({}); }
+void RunLog::put(const std::string& record, SourceLocation where) {
+  if (file_.valid()) {
+    std::string err;
+    std::int64_t written = 0;
+    if (platform::writeFile(file_, path_, record.data(), record.size(), &written, &err)) return;
+    // The log cannot grow (a full disk, a size limit, a failed device): the
+    // records go where they can still be read, starting with why.
+    std::string ignored;
+    platform::closeFile(&file_, path_, &ignored);
+    std::string why;
+    composeRecord(&why, "Errer: " + err, where);
+    putOnStderr(why);
+  }
+  putOnStderr(record);
+}
+
+void RunLog::putOnStderr(const std::string& record) {
+  // Console text printed before the record goes first when both share
+  // standard error's file (2>&1); and a failure to write it is a record of
+  // its own, before this one.
+  console_.flush();
+  while (const std::optional<std::string> failure = console_.takeFailure()) {
+    std::string lost;
+    composeRecord(&lost, "Errer: " + *failure, SourceLocation::current());
+    console_.printStderr(lost);
+  }
+  console_.printStderr(record);
+}
 
 void RunLog::useFile(platform::FileHandle file, std::string path) {
   file_ = std::move(file);
@@ -128,7 +147,7 @@ void initLogger(Console& console, RunLog& log, const std::string& logName) {
     // The record first, so that the log begins with it even when the line
     // cannot be printed (and that failure is a record of its own).
     log.write("LogPath: " + logPath);
-    console.printNow("LogPath: " + logPath + "\n");
+    console.printUnbuffered("LogPath: " + logPath + "\n");
   } else {
     log.writeFailure(err);
     log.writeFailure("ログファイル" + logPath + "の作成に失敗しました。ログを画面出力します。");

@@ -31,12 +31,12 @@ struct SourceLocation {
 // The run log: where the records of one run go. Records go to the
 // console's standard error until a log file is given (initLogger), and again
 // from the moment that file cannot be written. One per run, made by main;
-// the console it writes to outlives it. While it lives, it is the console's
-// failure sink: a stream the console cannot write becomes a failure record.
+// the console it writes to outlives it. The console's failures become
+// records when the log takes them: before and after each record, and when
+// main asks at the end of the run.
 class RunLog {
  public:
-  explicit RunLog(Console& console);
-  ~RunLog();
+  explicit RunLog(Console& console) : console_(console) {}
   RunLog(const RunLog&) = delete;
   RunLog& operator=(const RunLog&) = delete;
 
@@ -48,11 +48,17 @@ class RunLog {
   // log file, records go to standard error from then on: first one that says
   // why ("Errer: write <log path>: <system message>"), then the record
   // itself. A record on standard error that cannot be written is dropped.
+  // A console failure not yet recorded is recorded first.
   void write(std::string_view message, SourceLocation where = SourceLocation::current());
 
   // Writes the record of a failure: "Errer: " (the program's own spelling)
   // followed by failure, for instance "open <path>: <system message>".
   void writeFailure(std::string_view failure, SourceLocation where = SourceLocation::current());
+
+  // Writes the record "Errer: write standard output: <system message>" (or
+  // "standard error") of each stream the console lost that no record has
+  // told yet.
+  void recordConsoleFailures(SourceLocation where = SourceLocation::current());
 
   // Records go to file, opened as path, from now on; used once, by
   // initLogger.
@@ -63,12 +69,19 @@ class RunLog {
   bool toStandardError() const { return !file_.valid(); }
 
  private:
+  // Writes a composed record where records go now, switching to standard
+  // error when the log file fails.
+  void put(const std::string& record, SourceLocation where);
+  // Writes a composed record on standard error, after the console text
+  // printed before it and the failure that writing that text met.
+  void putOnStderr(const std::string& record);
+
   Console& console_;
   platform::FileHandle file_;  // invalid while records go to standard error
   std::string path_;           // the log file as opened, for its failures
   // A record's text, kept from record to record so that a record is no
-  // allocation. A record made while one is printed (a failure the print
-  // reports) reuses it too: nothing reads it after the print is done.
+  // allocation. Only write composes into it: the records of failures met
+  // while it is written have their own.
   std::string record_;
 };
 

@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <iterator>
 
@@ -108,6 +109,19 @@ std::string quoteText(std::string_view s) {
   }
   out += '"';
   return out;
+}
+
+char* putPadded(char* p, long long value, int width) {
+  char digits[24];
+  const char* const end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  const char* first = digits;
+  if (value < 0) {
+    *p++ = '-';
+    ++first;
+    --width;
+  }
+  for (auto n = end - first; n < width; ++n) *p++ = '0';
+  return std::copy(first, end, p);
 }
 
 std::string addComma(std::int64_t value) {

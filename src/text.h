@@ -10,37 +10,11 @@
 // a negative value gets "-" before the grouped digits of its magnitude.
 std::string addComma(std::int64_t value);
 
-// Writes value in decimal at p, zero-padded to width characters after the
-// sign as printf's "%0*lld" does; returns the end. At most 20 characters
-// plus the padding. For the hot paths (a record and a file name per file),
-// where building a std::string per number shows. Inline, so that a width
-// known where it is called makes the usual case a few instructions.
-inline char* putPadded(char* p, long long value, int width) {
-  // The usual case, a value that fits its width (a date field, a file
-  // number), is written in place from its last digit back: there is a
-  // record and a file name per file, and this is most of their cost.
-  static constexpr long long kLimit[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-  if (value >= 0 && width >= 1 && width <= 6 && value < kLimit[width]) {
-    for (int i = width - 1; i >= 0; --i, value /= 10) p[i] = static_cast<char>('0' + value % 10);
-    return p + width;
-  }
-  char digits[20];
-  int n = 0;
-  // Negated unsigned, so that the smallest value has a magnitude too.
-  const auto bits = static_cast<unsigned long long>(value);
-  unsigned long long magnitude = value < 0 ? 0 - bits : bits;
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  if (value < 0) {
-    *p++ = '-';
-    --width;
-  }
-  for (; width > n; --width) *p++ = '0';
-  while (n > 0) *p++ = digits[--n];
-  return p;
-}
+// Writes value in decimal at p, zero-padded to width characters (the sign
+// among them) as printf's "%0*lld" does; returns the end. At most 20
+// characters plus the padding: a record header and a file name are put
+// together in place from these.
+char* putPadded(char* p, long long value, int width);
 
 // Every backslash turned into "/": how the program shows and joins paths on
 // every system.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ Step flushed() { return {Step::kFlush, ""}; }
 void run(Console& console, const std::vector<Step>& steps) {
   for (const Step& step : steps) {
     switch (step.kind) {
-      case Step::kPrint: console.print(step.text); break;
+      case Step::kPrint: console.printBuffered(step.text); break;
       case Step::kWait: fakeplatform::state().monotonic += step.nanos; break;
       case Step::kStderr: console.printStderr(step.text); break;
       case Step::kFlush: console.flush(); break;
@@ -83,27 +84,38 @@ TEST(Console, FlushPolicy) {
   }
 }
 
-// A stream that cannot be written is reported at its first failed write
-// only; the writes go on being tried, and the other stream has its own
-// report.
-TEST(Console, EachStreamThatFailsIsReportedOnce) {
+// Every failure the console keeps, taken as whoever records them takes
+// them.
+std::vector<std::string> takeAll(Console& console) {
+  std::vector<std::string> taken;
+  while (std::optional<std::string> failure = console.takeFailure()) taken.push_back(*failure);
+  return taken;
+}
+
+// A stream that cannot be written is kept at its first failed write only;
+// the writes go on being tried, the other stream has its own failure, and
+// each failure is given out once, in the order they came.
+TEST(Console, EachStreamThatFailsIsKeptOnce) {
   fakeplatform::reset();
-  std::vector<std::string> reports;
   Console console;
-  console.setFailureSink([&reports](std::string_view failure) { reports.emplace_back(failure); });
-  fakeplatform::state().failStdout = true;
-  console.printNow("a\n");
-  console.printNow("b\n");
-  fakeplatform::state().failStdout = false;
-  console.printNow("c\n");
   fakeplatform::state().failStderr = true;
-  console.printStderr("d\n");
+  console.printStderr("a\n");
+  fakeplatform::state().failStderr = false;
+  fakeplatform::state().failStdout = true;
+  console.printUnbuffered("b\n");
+  console.printUnbuffered("c\n");
+  fakeplatform::state().failStdout = false;
+  console.printUnbuffered("d\n");
+  EXPECT_EQ(takeAll(console),
+            (std::vector<std::string>{"write standard error: no space left on device",
+                                      "write standard output: no space left on device"}));
+  EXPECT_EQ(takeAll(console), std::vector<std::string>{});
+  fakeplatform::state().failStderr = true;
   console.printStderr("e\n");
   fakeplatform::state().failStdout = true;
-  console.printNow("f\n");
-  EXPECT_EQ(reports, (std::vector<std::string>{"write standard output: no space left on device",
-                                               "write standard error: no space left on device"}));
-  EXPECT_EQ(fakeplatform::state().calls, std::vector<std::string>{"out:c\n"});
+  console.printUnbuffered("f\n");
+  EXPECT_EQ(takeAll(console), std::vector<std::string>{});
+  EXPECT_EQ(fakeplatform::state().calls, std::vector<std::string>{"out:d\n"});
 }
 
 // With the records on standard error (the in-memory platform has no log
@@ -117,7 +129,7 @@ TEST(Console, FailuresReachTheRecordsOnStandardError) {
   ASSERT_TRUE(log.toStandardError());
   fakeplatform::State& s = fakeplatform::state();
   s.failStdout = true;
-  console.print("progress");
+  console.printBuffered("progress");
   log.write("first");
   EXPECT_NE(s.err.find("Errer: write standard output: no space left on device\n"),
             std::string::npos);
@@ -131,6 +143,44 @@ TEST(Console, FailuresReachTheRecordsOnStandardError) {
   log.write("second");
   EXPECT_EQ(s.err.find("Errer: "), std::string::npos);
   EXPECT_NE(s.err.find(": second\n"), std::string::npos);
+}
+
+// The console never calls the log: a stream lost between two records is
+// recorded when the log next looks, just before the next record, or at the
+// end of the run when no record follows; and once only.
+TEST(Console, ALostStreamIsRecordedWhereTheLogLooks) {
+  fakeplatform::reset();
+  Console console;
+  RunLog log(console);
+  fakeplatform::State& s = fakeplatform::state();
+  const std::string lost = "Errer: write standard output: no space left on device\n";
+  log.write("one");
+  s.failStdout = true;
+  console.printUnbuffered("prompt");
+  EXPECT_EQ(s.err.find(lost), std::string::npos) << s.err;
+  log.write("two");
+  console.printUnbuffered("more");
+  log.write("three");
+  const std::size_t one = s.err.find(": one\n");
+  const std::size_t failure = s.err.find(lost);
+  const std::size_t two = s.err.find(": two\n");
+  ASSERT_NE(one, std::string::npos) << s.err;
+  ASSERT_NE(failure, std::string::npos) << s.err;
+  ASSERT_NE(two, std::string::npos) << s.err;
+  EXPECT_LT(one, failure);
+  EXPECT_LT(failure, two);
+  EXPECT_EQ(s.err.find(lost, failure + 1), std::string::npos) << s.err;
+
+  s.err.clear();
+  s.failStderr = true;
+  console.printStderr("help");
+  s.failStderr = false;
+  log.recordConsoleFailures();
+  EXPECT_NE(s.err.find("Errer: write standard error: no space left on device\n"), std::string::npos)
+      << s.err;
+  s.err.clear();
+  log.recordConsoleFailures();
+  EXPECT_EQ(s.err, "");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -197,6 +199,24 @@ TEST(AddComma, Values) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(addComma(c.value), c.text);
+  }
+}
+
+// The record header and the file names are made of these: padded as
+// printf's "%0*lld" pads, the sign among the width, for the extremes too.
+TEST(PutPadded, AsPrintfPadsThem) {
+  const long long kValues[] = {LLONG_MIN, LLONG_MIN + 1, -123456, -10,      -9, -1, 0, 1, 9, 10, 99,
+                               100,       999999,        1000000, LLONG_MAX};
+  const int kWidths[] = {0, 1, 2, 4, 6, 7, 20, 21, 30};
+  for (const long long v : kValues) {
+    for (const int width : kWidths) {
+      SCOPED_TRACE(std::to_string(v) + " in " + std::to_string(width));
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%0*lld", width, v);
+      char got[64];
+      char* end = putPadded(got, v, width);
+      EXPECT_EQ(std::string(got, end), expected);
+    }
   }
 }
 

@@ -456,20 +456,13 @@ std::ptrdiff_t readStdin(char* buf, std::size_t n) {
 }
 
 LocalTime localTimeNow() {
+  // localtime_r need not read the zone itself.
   static const bool zoneRead = (tzset(), true);
   (void)zoneRead;
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
-  // A record per file makes this hot with many small files. Zone offsets
-  // change only on whole seconds, so the conversion holds for the second.
-  static bool converted = false;
-  static time_t convertedSecond;
-  static tm parts;
-  if (!converted || ts.tv_sec != convertedSecond) {
-    localtime_r(&ts.tv_sec, &parts);
-    convertedSecond = ts.tv_sec;
-    converted = true;
-  }
+  tm parts;
+  localtime_r(&ts.tv_sec, &parts);
   const int microsecond = static_cast<int>(ts.tv_nsec / 1000);
   return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
                    parts.tm_min,         parts.tm_sec,     microsecond};
