@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
@@ -48,18 +47,6 @@ inline DataBuffer plainDataBuffer(std::size_t n) {
   return DataBuffer(static_cast<std::uint8_t*>(p));
 }
 
-// Tells notice that another run holds what, waits with wait, and tells it
-// that the wait has ended. When wait returns false (an interruption came,
-// or a failure the caller keeps) notice hears nothing more and the result
-// is false.
-inline bool waitForOtherRun(const WaitNotice& notice, const std::string& what,
-                            const std::function<bool()>& wait) {
-  notice.begins(what);
-  if (!wait()) return false;
-  notice.ends();
-  return true;
-}
-
 // ---- Each system's primitives
 
 // A system's error code: errno, or GetLastError() on Windows; 0 for none.
@@ -76,8 +63,8 @@ int interruptionCount();
 extern const std::size_t kMaxWrite;
 
 // What one write call did: done bytes written, and when it wrote none the
-// reason (error); interrupted when an interruption cut it short and it may
-// be made again.
+// reason (error); interrupted when an interruption cut it short, or a
+// signal the program does not stop for, after which it may be made again.
 struct WriteStep {
   std::size_t done = 0;
   SystemError error = 0;
@@ -124,21 +111,14 @@ bool writeConsoleWindow(std::intptr_t native, std::string_view text, SystemError
 // to be locked file by file, or not open at all.
 enum class FolderOpen { kWhole, kEachFile, kNone };
 
-// Opens the folder path ("." for the working directory) for a run into a
-// new Folder (never null), which keeps what its createFile needs of dir and
-// notice.
-Folder* openFolder(const std::string& dir, const std::string& path, const WaitNotice& notice,
-                   FolderOpen* how);
+// Opens the folder path ("." for the working directory) into a new Folder
+// (never null), which keeps what createFile needs of dir.
+Folder* openFolder(const std::string& dir, const std::string& path, FolderOpen* how);
 
 enum class LockTry { kTaken, kBusy, kFailed };
 
 // Tries the exclusive lock of a folder opened whole, without waiting;
 // kFailed fills error.
 LockTry tryLockFolder(Folder& folder, SystemError* error);
-
-// Waits for the folder lock that tryLockFolder found busy. False when an
-// interruption came; true once it is taken, and also when waiting failed,
-// after which the run goes on.
-bool awaitFolderLock(Folder& folder);
 
 }  // namespace platform

@@ -75,7 +75,7 @@ TEST(Console, FlushPolicy) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::reset();
+    const fakeplatform::Fake fake;
     fakeplatform::state().terminal = c.terminal;
     Console console;
     run(console, c.steps);
@@ -87,7 +87,7 @@ TEST(Console, FlushPolicy) {
 // only; the writes go on being tried, and the other stream has its own
 // report.
 TEST(Console, EachStreamThatFailsIsReportedOnce) {
-  fakeplatform::reset();
+  const fakeplatform::Fake fake;
   std::vector<std::string> reports;
   Console console;
   console.setFailureSink([&reports](std::string_view failure) { reports.emplace_back(failure); });
@@ -111,7 +111,7 @@ TEST(Console, EachStreamThatFailsIsReportedOnce) {
 // be, and its report, itself a record on standard error, must not come back
 // for ever.
 TEST(Console, FailuresReachTheRecordsOnStandardError) {
-  fakeplatform::reset();
+  const fakeplatform::Fake fake;
   Console console;
   RunLog log(console);
   ASSERT_TRUE(log.toStandardError());
