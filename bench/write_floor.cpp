@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
       if (talk) print(name, " /");
       // brimfold skips the call for an empty last block, and so does this.
       if (n > 0) {
-        ok = static_cast<bool>(
-            platform::writeFile(file, path, buf.get(), static_cast<std::size_t>(n), &written, &err));
+        ok = static_cast<bool>(platform::writeFile(file, path, buf.get(),
+                                                   static_cast<std::size_t>(n), &written, &err));
       }
       if (talk) print(name, j < layout.cnt ? "  " : "  \n");
     }

@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Console console;
   RunLog log(console);
-  const Outcome outcome = runMenuFrom(console, log, &reader, Settings{TargetDir::workingDir("/fuzz/out"), 3, 2});
+  const Outcome outcome =
+      runMenuFrom(console, log, &reader, Settings{TargetDir::workingDir("/fuzz/out"), 3, 2});
   // Asked for more files or bytes than a fuzz run takes.
   if (fake.overBudget) return -1;
 

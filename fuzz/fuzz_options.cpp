@@ -105,9 +105,10 @@ void checkRun(const Settings& settings) {
     std::string why;
     FUZZ_CHECK(parseIntLiteral(std::to_string(v), &back, &why) && back == v, std::to_string(v));
   }
-  const ParseResult again = parseOptions({"-d=" + settings.dir.text(), "--n", std::to_string(settings.num),
-                                          "-s=" + std::to_string(settings.size)},
-                                         Settings{"elsewhere", 1, 2});
+  const ParseResult again =
+      parseOptions({"-d=" + settings.dir.text(), "--n", std::to_string(settings.num),
+                    "-s=" + std::to_string(settings.size)},
+                   Settings{"elsewhere", 1, 2});
   const std::string seen = shown(settings.dir.text()) + " " + std::to_string(settings.num) + " " +
                            std::to_string(settings.size);
   FUZZ_CHECK(again.outcome == ParseOutcome::kRun, seen);

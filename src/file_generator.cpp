@@ -122,8 +122,9 @@ bool holdFolder(ConsoleAndLog out, const FolderNames& names, platform::HeldFolde
   std::string err;
   switch (platform::lockFolder(names.opened, names.shown, folder, &err)) {
     case platform::FolderLock::kHeld:
-      return waitForOtherRun(out, names.shown, [&] { return platform::awaitFolder(**folder); })
-                 .kind != platform::Result::kInterrupted;
+      // Done, or interrupted: a wait that failed lets the run go on.
+      return static_cast<bool>(
+          waitForOtherRun(out, names.shown, [&] { return platform::awaitFolder(**folder); }));
     case platform::FolderLock::kNoLocks:
       out.log.writeFailure(
           err + " (the run goes on without a lock: another run could write the same files)");
@@ -205,8 +206,8 @@ Step fillSample(ConsoleAndLog out, Blocks& blocks, const SampleNames& names, Sam
         writeBlock(out, names.filePath, file, blocks.bsPar.get(), sizePar, j * sizePar, false);
     if (step != Step::kDone) return step;
   }
-  const Step step =
-      writeBlock(out, names.filePath, file, blocks.bsFrac.get(), blocks.sizeFrac, blocks.size, true);
+  const Step step = writeBlock(out, names.filePath, file, blocks.bsFrac.get(), blocks.sizeFrac,
+                               blocks.size, true);
   if (step != Step::kDone) return step;
   return closeSample(out, names.filePath, file);
 }

@@ -54,8 +54,8 @@ TEST(MenuOutcome, HowTheMenuEnds) {
   };
   const Case kCases[] = {
       {"q", "q\n0\n", false, 0, Outcome::Ending::kMenuQuit, std::nullopt, 0},
-      {"the end of the input, after a run", "0\n", false, 0, Outcome::Ending::kMenuQuit, std::nullopt,
-       2},
+      {"the end of the input, after a run", "0\n", false, 0, Outcome::Ending::kMenuQuit,
+       std::nullopt, 2},
       {"an interruption at the prompt", "3\n1\n", true, 0, Outcome::Ending::kInterrupted,
        std::nullopt, 0},
       {"an interruption while files are written", "0\nq\n", false, 2, Outcome::Ending::kInterrupted,

@@ -39,8 +39,14 @@ TEST(PlatformRules, WriteFileWritesAllOrSaysWhyNot) {
       {"one call", 0, false, 0, Result::kDone, 10, {"file:10"}, ""},
       {"short writes", 4, false, 0, Result::kDone, 10, {"file:4", "file:4", "file:2"}, ""},
       {"a failure", 4, true, 0, Result::kFailed, 0, {}, "write d/f: no space left on device"},
-      {"an interruption halfway through the second call", 4, false, 2, Result::kInterrupted, 6,
-       {"file:4", "file:2"}, "write d/f: interrupted system call"},
+      {"an interruption halfway through the second call",
+       4,
+       false,
+       2,
+       Result::kInterrupted,
+       6,
+       {"file:4", "file:2"},
+       "write d/f: interrupted system call"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

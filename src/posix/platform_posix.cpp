@@ -147,8 +147,9 @@ int openDirectory(const std::string& path, int flags) {
     }
     const bool last = end >= path.size() || path.find_first_not_of('/', end) == std::string::npos;
     const std::string piece = path.substr(start, end - start);
-    const int next = retried(
-        [&] { return ::openat(at, piece.c_str(), last ? flags : O_PATH | O_DIRECTORY | O_CLOEXEC); });
+    const int next = retried([&] {
+      return ::openat(at, piece.c_str(), last ? flags : O_PATH | O_DIRECTORY | O_CLOEXEC);
+    });
     const int failure = errno;
     if (at != AT_FDCWD) ::close(at);
     if (next < 0 || last) {

@@ -493,7 +493,8 @@ LockTry tryLockFolder(Folder& folder, SystemError* error) {
 Result awaitFolder(Folder& folder) {
   const HANDLE waits[] = {folder.mutex, interruptEvent};
   const DWORD count = interruptEvent != nullptr ? 2 : 1;
-  const bool interrupted = WaitForMultipleObjects(count, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
+  const bool interrupted =
+      WaitForMultipleObjects(count, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
   return {interrupted ? Result::kInterrupted : Result::kDone};
 }
 
