@@ -1,7 +1,6 @@
-// What the implementations of the platform share, and the core never sees:
-// the helpers every implementation uses (the in-memory one of the tests
-// too), and the primitives each system defines (posix/platform_posix.cpp,
-// windows/platform_windows.cpp) for the rules written once in platform.cpp.
+// What the implementations of the platform share and the core never sees:
+// their helpers, and the primitives each system (and the tests' fake)
+// defines for the rules in platform.cpp.
 #pragma once
 
 #include <cstddef>
@@ -32,11 +31,9 @@ inline bool hasNul(std::string_view text) { return text.find('\0') != std::strin
 inline constexpr const char* kStdoutName = "standard output";
 inline constexpr const char* kStderrName = "standard error";
 
-// Whether a write or wait that an interruption cut short gives up, after
-// count interruptions: for the program's own files at the first; for the
-// console only at a second, so that the output gathered before the first
-// still goes out to a slow reader, and a reader that never reads cannot
-// hold the program for ever.
+// Whether a write or wait that an interruption cut short gives up after
+// count of them: at the first for files; at the second for the console, so
+// that what was gathered still reaches a slow reader, but not one that never reads.
 inline bool interruptionEndsWait(int count, bool console) { return count >= (console ? 2 : 1); }
 
 // A data buffer from the C allocator, with no special pages; throws

@@ -93,7 +93,7 @@ WriteStep writeToSample(const void* data, std::size_t n) {
 
 }  // namespace
 
-// Where the run's folder is, which the fake needs no more of.
+// The fake keeps nothing of a folder; lockedDir notes what it was asked for.
 struct Folder {};
 
 void FolderRelease::operator()(Folder* folder) const { delete folder; }
