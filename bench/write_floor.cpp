@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
   std::string err;
   // The folder held as brimfold holds it, each file created in it.
   platform::HeldFolder folder;
-  const platform::WaitNotice quiet{[](const std::string&) {}, [] {}};
-  platform::lockFolder(dir, dir, quiet, &folder, &err);
+  platform::lockFolder(dir, dir, &folder, &err);
   if (argc == 5) {
     log = platform::openLogFile(logPath, &err);
     if (!log.valid()) {
@@ -81,10 +80,10 @@ int main(int argc, char** argv) {
     const std::string path = dir + "/" + name;
     if (talk) {
       line.assign(recordHead).append("FilePath: ").append(path).append("\n");
-      platform::writeFile(log, logPath, line.data(), line.size(), &logged, &err);
+      (void)platform::writeFile(log, logPath, line.data(), line.size(), &logged, &err);
     }
-    platform::FileHandle file = platform::createFile(*folder, name, path, &err);
-    if (!file.valid()) {
+    platform::FileHandle file;
+    if (platform::createFile(*folder, name, path, &file, &err) != platform::Created::kDone) {
       std::fprintf(stderr, "write_floor: %s\n", err.c_str());
       return 1;
     }
@@ -97,8 +96,8 @@ int main(int argc, char** argv) {
       if (talk) print(name, " /");
       // brimfold skips the call for an empty last block, and so does this.
       if (n > 0) {
-        ok =
-            platform::writeFile(file, path, buf.get(), static_cast<std::size_t>(n), &written, &err);
+        ok = static_cast<bool>(platform::writeFile(file, path, buf.get(),
+                                                   static_cast<std::size_t>(n), &written, &err));
       }
       if (talk) print(name, j < layout.cnt ? "  " : "  \n");
     }

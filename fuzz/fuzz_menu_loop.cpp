@@ -64,8 +64,7 @@ Expected expectedFor(const std::vector<std::string>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  fakeplatform::reset();
-  fakeplatform::State& fake = fakeplatform::state();
+  fakeplatform::Fake fake;
   fake.failCreate = (data[0] & 1) != 0;
   fake.failWrite = (data[0] & 2) != 0;
   fake.failClose = (data[0] & 4) != 0;
@@ -89,12 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Console console;
   RunLog log(console);
-  const Outcome outcome = runMenuFrom(console, log, &reader, Settings{"/fuzz/out", 3, 2, true});
+  const Outcome outcome =
+      runMenuFrom(console, log, &reader, Settings{TargetDir::workingDir("/fuzz/out"), 3, 2});
   // Asked for more files or bytes than a fuzz run takes.
   if (fake.overBudget) return -1;
 
   const std::string seen = fuzzutil::shown(text);
-  FUZZ_CHECK(outcome.ending == Outcome::Ending::kLeft, seen);
+  FUZZ_CHECK(outcome.ending == Outcome::Ending::kMenuQuit, seen);
   const Expected e = expectedFor(lines);
   // Typed text is echoed, but never with a line end inside, so the prompt
   // after the menu's closing rule cannot be forged.

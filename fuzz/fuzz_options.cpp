@@ -105,13 +105,14 @@ void checkRun(const Settings& settings) {
     std::string why;
     FUZZ_CHECK(parseIntLiteral(std::to_string(v), &back, &why) && back == v, std::to_string(v));
   }
-  const ParseResult again = parseOptions({"-d=" + settings.dir, "--n", std::to_string(settings.num),
-                                          "-s=" + std::to_string(settings.size)},
-                                         Settings{"elsewhere", 1, 2});
-  const std::string seen = shown(settings.dir) + " " + std::to_string(settings.num) + " " +
+  const ParseResult again =
+      parseOptions({"-d=" + settings.dir.text(), "--n", std::to_string(settings.num),
+                    "-s=" + std::to_string(settings.size)},
+                   Settings{"elsewhere", 1, 2});
+  const std::string seen = shown(settings.dir.text()) + " " + std::to_string(settings.num) + " " +
                            std::to_string(settings.size);
   FUZZ_CHECK(again.outcome == ParseOutcome::kRun, seen);
-  FUZZ_CHECK(again.settings.dir == settings.dir, seen);
+  FUZZ_CHECK(again.settings.dir.text() == settings.dir.text(), seen);
   FUZZ_CHECK(again.settings.num == settings.num && again.settings.size == settings.size, seen);
 }
 

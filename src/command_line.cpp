@@ -46,7 +46,7 @@ UnsignedResult parseUnsigned(std::string_view s, std::uint64_t* out) {
   return UnsignedResult::kOk;
 }
 
-using TextSetting = std::string Settings::*;
+using TextSetting = TargetDir Settings::*;
 using NumberSetting = std::int64_t Settings::*;
 
 // One option. The kind is the help text's name for its value: a "string" is
@@ -86,7 +86,7 @@ const Option* findOption(std::string_view name) {
 
 std::string defaultPart(const Option& option, const Settings& defaults) {
   if (const auto* text = std::get_if<TextSetting>(&option.setting)) {
-    const std::string& value = defaults.*(*text);
+    const std::string& value = (defaults.*(*text)).text();
     return value.empty() ? "" : " (default " + quoteText(value) + ")";
   }
   const std::int64_t value = defaults.*std::get<NumberSetting>(option.setting);
@@ -175,8 +175,6 @@ ParseResult parseOptions(const std::vector<std::string>& words, const Settings& 
     }
     if (const auto* text = std::get_if<TextSetting>(&option->setting)) {
       result.settings.*(*text) = value;
-      // A folder given, even one named as the default is, is no default.
-      if (*text == &Settings::dir) result.settings.dirIsWorkingDir = false;
       continue;
     }
     std::int64_t number = 0;

@@ -17,9 +17,7 @@ enum class Step { kDone, kFailed, kInterrupted };
 
 bool interrupted() { return platform::interruption() != nullptr; }
 
-// Who hears what a run does: the console, through the progress printer, and
-// the log.
-struct Reports {
+struct ConsoleAndLog {
   ProgressPrinter& progress;
   RunLog& log;
 };
@@ -62,7 +60,7 @@ Blocks planBlocks(RunLog& log, std::int64_t size) {
 // each file: with many small files, building them anew each time is a good
 // part of the program's own work.
 struct SampleNames {
-  std::string dir;        // the folder as shown; "" for the working directory
+  std::string dir;        // the folder as its files' paths begin; "" for none
   std::size_t width = 0;  // digits of a file's number
   std::string fileName;
   std::string filePath;  // as shown and recorded
@@ -79,7 +77,6 @@ SampleNames planNames(RunLog& log, std::string dir, std::int64_t num) {
   return names;
 }
 
-// Names file number i.
 void nameFile(SampleNames* names, std::int64_t i) {
   names->fileName.clear();
   appendSampleFileName(&names->fileName, i, names->width);
@@ -91,43 +88,49 @@ void nameFile(SampleNames* names, std::int64_t i) {
   names->record += names->filePath;
 }
 
-// What the run says while it waits for another run that holds the lock of
-// what (the folder, or a file in a folder locked file by file): a console
-// line and a record when the wait begins, a record when it ends.
-platform::WaitNotice waitNotice(Reports r) {
-  return {[r](const std::string& what) {
-            r.progress.waiting(what);
-            r.log.write("Wait: another run is writing into " + what);
-          },
-          [r] { r.log.write("Wait: the other run has ended"); }};
+// Says that another run holds what (the folder, or a file of a folder
+// locked file by file), and waits with wait; done once that run let go.
+template <typename Wait>
+platform::Result waitForOtherRun(ConsoleAndLog out, const std::string& what, Wait wait) {
+  out.progress.waiting(what);
+  out.log.write("Wait: another run is writing into " + what);
+  const platform::Result waited = wait();
+  if (waited) out.log.write("Wait: the other run has ended");
+  return waited;
 }
 
-// Opens and holds the folder for the run, so that no other run of the
-// program empties or writes the same files meanwhile, and every file goes
-// into the folder as it was at the start. shown is the folder as the run
-// names it; when it is the untouched default, the working directory is
-// opened itself, as a "\" in its name may have become a "/" in shown. When
-// another run holds the folder, says so and waits for it to end: the
-// waiting run loses nothing, and writes its files after the other's. A
-// folder that can be written but not read is locked file by file; one
-// whose file system has no locks is written without, which a record says;
-// one that cannot be opened at all leaves the files to fail one by one.
+// The folder of a run by each text that names it, all from its setting.
+struct FolderNames {
+  std::string inPaths;  // as its files' paths begin: the cleaned text; "" for none
+  std::string shown;    // in the run's texts: "." for no text
+  std::string opened;   // to the system: "" for the working directory itself,
+                        // whose text shows each "\" as "/"
+};
+
+FolderNames folderNames(const TargetDir& dir) {
+  FolderNames names;
+  names.inPaths = cleanDir(dir.text());
+  names.shown = names.inPaths.empty() ? "." : names.inPaths;
+  if (!dir.isWorkingDir()) names.opened = names.inPaths;
+  return names;
+}
+
+// Opens and locks the folder for the run, so that no other run empties or
+// writes the same files meanwhile, after waiting for one that holds it.
 // False when an interruption came while waiting.
-bool holdFolder(Reports r, const std::string& shown, bool workingDir,
-                platform::HeldFolder* folder) {
-  const std::string opened = workingDir ? std::string() : shown;
-  // How the run names the folder in its texts: "." when it has no text.
-  const std::string named = shown.empty() ? "." : shown;
+bool holdFolder(ConsoleAndLog out, const FolderNames& names, platform::HeldFolder* folder) {
   std::string err;
-  switch (platform::lockFolder(opened, named, waitNotice(r), folder, &err)) {
-    case platform::FolderLock::kInterrupted: return false;
+  switch (platform::lockFolder(names.opened, names.shown, folder, &err)) {
+    case platform::FolderLock::kHeld:
+      // Done, or interrupted: a wait that failed lets the run go on.
+      return static_cast<bool>(
+          waitForOtherRun(out, names.shown, [&] { return platform::awaitFolder(**folder); }));
     case platform::FolderLock::kNoLocks:
-      r.log.writeFailure(
+      out.log.writeFailure(
           err + " (the run goes on without a lock: another run could write the same files)");
-      break;
-    default: break;
+      return true;
+    default: return true;
   }
-  return true;
 }
 
 // A sample file while it is written: the open file and the bytes it holds.
@@ -137,71 +140,81 @@ struct SampleFile {
 };
 
 // Creates (or empties) the file that names names in folder into file,
-// after waiting for another run that holds it (the folder's notice says
-// so). A failure is reported; kInterrupted leaves nothing of the file
-// emptied or written.
-Step createSample(Reports r, const platform::Folder& folder, const SampleNames& names,
+// after waiting for another run that holds it. A failure is reported;
+// kInterrupted leaves nothing of the file emptied or written.
+Step createSample(ConsoleAndLog out, const platform::Folder& folder, const SampleNames& names,
                   SampleFile* file) {
   std::string err;
-  file->handle = platform::createFile(folder, names.fileName, names.filePath, &err);
-  if (file->handle.valid()) return Step::kDone;
-  if (interrupted()) return Step::kInterrupted;
-  r.progress.createFailed(names.filePath);
-  r.log.writeFailure(err);
+  platform::Result emptied{platform::Result::kFailed};
+  switch (platform::createFile(folder, names.fileName, names.filePath, &file->handle, &err)) {
+    case platform::Created::kDone: return Step::kDone;
+    case platform::Created::kInterrupted: return Step::kInterrupted;
+    case platform::Created::kFailed: break;
+    case platform::Created::kHeld:
+      emptied = waitForOtherRun(out, names.filePath, [&] {
+        return platform::awaitFile(file->handle, names.filePath, &err);
+      });
+      break;
+  }
+  if (emptied) return Step::kDone;
+  if (emptied.kind == platform::Result::kInterrupted) return Step::kInterrupted;
+  out.progress.createFailed(names.filePath);
+  out.log.writeFailure(err);
   return Step::kFailed;
 }
 
 // Fills and writes one block of n bytes from buf that brings the file at
 // path to reached bytes, with its progress.
-Step writeBlock(Reports r, const std::string& path, SampleFile* file, std::uint8_t* buf,
+Step writeBlock(ConsoleAndLog out, const std::string& path, SampleFile* file, std::uint8_t* buf,
                 std::int64_t n, std::int64_t reached, bool lastBlock) {
-  r.progress.blockFilling(reached, lastBlock, n);
+  out.progress.blockFilling(reached, lastBlock, n);
   if (interrupted()) return Step::kInterrupted;
   fillRandom(buf, static_cast<std::size_t>(n));
-  r.progress.blockWriting(n);
+  out.progress.blockWriting(n);
   if (interrupted()) return Step::kInterrupted;
   if (n > 0) {
     std::string err;
-    if (!platform::writeFile(file->handle, path, buf, static_cast<std::size_t>(n), &file->written,
-                             &err)) {
-      if (interrupted()) return Step::kInterrupted;
-      r.progress.writeFailed(path);
-      r.log.writeFailure(err);
+    const platform::Result written = platform::writeFile(
+        file->handle, path, buf, static_cast<std::size_t>(n), &file->written, &err);
+    if (written.kind == platform::Result::kInterrupted) return Step::kInterrupted;
+    if (written.kind == platform::Result::kFailed) {
+      out.progress.writeFailed(path);
+      out.log.writeFailure(err);
       return Step::kFailed;
     }
   }
-  r.progress.blockDone();
+  out.progress.blockDone();
   return Step::kDone;
 }
 
 // Closes the file at path; a failure is reported.
-Step closeSample(Reports r, const std::string& path, SampleFile* file) {
+Step closeSample(ConsoleAndLog out, const std::string& path, SampleFile* file) {
   std::string err;
   if (platform::closeFile(&file->handle, path, &err)) return Step::kDone;
-  r.progress.closeFailed(path);
-  r.log.writeFailure(err);
+  out.progress.closeFailed(path);
+  out.log.writeFailure(err);
   return Step::kFailed;
 }
 
 // Writes the blocks of the created file that names names, with its
 // progress line, and closes it. After kFailed (reported) or kInterrupted
 // the file is left open, holding file->written bytes.
-Step fillSample(Reports r, Blocks& blocks, const SampleNames& names, SampleFile* file) {
-  r.progress.fileStarts(names.fileName);
+Step fillSample(ConsoleAndLog out, Blocks& blocks, const SampleNames& names, SampleFile* file) {
+  out.progress.fileStarts(names.fileName);
   for (std::int64_t j = 1; j <= blocks.cnt; ++j) {
     const Step step =
-        writeBlock(r, names.filePath, file, blocks.bsPar.get(), sizePar, j * sizePar, false);
+        writeBlock(out, names.filePath, file, blocks.bsPar.get(), sizePar, j * sizePar, false);
     if (step != Step::kDone) return step;
   }
-  const Step step =
-      writeBlock(r, names.filePath, file, blocks.bsFrac.get(), blocks.sizeFrac, blocks.size, true);
+  const Step step = writeBlock(out, names.filePath, file, blocks.bsFrac.get(), blocks.sizeFrac,
+                               blocks.size, true);
   if (step != Step::kDone) return step;
-  return closeSample(r, names.filePath, file);
+  return closeSample(out, names.filePath, file);
 }
 
 // The end of a run that an interruption stopped: its open line ended.
-Outcome stopped(Reports r, std::optional<UnfinishedFile> unfinished) {
-  r.progress.stopping();
+Outcome stopped(ConsoleAndLog out, std::optional<UnfinishedFile> unfinished) {
+  out.progress.stopping();
   return Outcome{Outcome::Ending::kInterrupted, std::move(unfinished)};
 }
 
@@ -222,7 +235,7 @@ Outcome brimfold(Console& console, RunLog& log, const Settings& settings) {
   log.write("Start: func brimfold");
   log.write(settingsRecord(settings));
   ProgressPrinter progress(console, settings.size);
-  const Reports r{progress, log};
+  const ConsoleAndLog out{progress, log};
   if (settings.size < 0) {
     progress.sizeRefused();
     log.writeFailure("size must be 0 or more: " + std::to_string(settings.size));
@@ -230,9 +243,10 @@ Outcome brimfold(Console& console, RunLog& log, const Settings& settings) {
   }
   seedRandom(static_cast<std::uint64_t>(platform::nanosSinceEpoch()));
   Blocks blocks = planBlocks(log, settings.size);
-  SampleNames names = planNames(log, cleanDir(settings.dir), settings.num);
+  const FolderNames where = folderNames(settings.dir);
+  SampleNames names = planNames(log, where.inPaths, settings.num);
   platform::HeldFolder folder;
-  if (!holdFolder(r, names.dir, settings.dirIsWorkingDir, &folder)) return stopped(r, std::nullopt);
+  if (!holdFolder(out, where, &folder)) return stopped(out, std::nullopt);
   progress.runStarts();
   bool allWritten = true;
   // Counted unsigned: with num the largest 64-bit value, a signed i would
@@ -240,19 +254,19 @@ Outcome brimfold(Console& console, RunLog& log, const Settings& settings) {
   const std::uint64_t count = settings.num > 0 ? static_cast<std::uint64_t>(settings.num) : 0;
   for (std::uint64_t i = 1; i <= count; ++i) {
     // Between two files nothing is unfinished.
-    if (interrupted()) return stopped(r, std::nullopt);
+    if (interrupted()) return stopped(out, std::nullopt);
     nameFile(&names, static_cast<std::int64_t>(i));
     log.write(names.record);
     SampleFile file;  // closed as it goes out of scope after a failure
-    const Step created = createSample(r, *folder, names, &file);
-    if (created == Step::kInterrupted) return stopped(r, std::nullopt);
+    const Step created = createSample(out, *folder, names, &file);
+    if (created == Step::kInterrupted) return stopped(out, std::nullopt);
     if (created == Step::kFailed) {
       allWritten = false;
       continue;
     }
-    const Step filled = fillSample(r, blocks, names, &file);
+    const Step filled = fillSample(out, blocks, names, &file);
     if (filled == Step::kInterrupted) {
-      return stopped(r, UnfinishedFile{names.filePath, file.written, blocks.size});
+      return stopped(out, UnfinishedFile{names.filePath, file.written, blocks.size});
     }
     if (filled == Step::kFailed) allWritten = false;
   }

@@ -13,15 +13,11 @@
 // Bytes per whole block; each block is filled and written in one piece.
 inline constexpr std::int64_t sizePar = 10485760;
 
-// Writes settings.num files "sample_<n>" of exactly settings.size
-// pseudo-random bytes into settings.dir (the folder the run started in when
-// that is the untouched default), with one progress line each on console
-// and records in log. A file that cannot be created, written in full or
-// closed is reported on both, and the run goes on with the next one
-// (kSomeFailed); so is a size below 0, which writes nothing. An
-// interruption stops the run at the next safe point, its progress line
-// ended (kInterrupted, with the file it leaves part-written if any); the
-// interruption's record and the end of the process are the caller's.
+// Writes settings.num files of settings.size pseudo-random bytes into
+// settings.dir, a progress line each on console and records in log. A file
+// that fails, or a size below 0, is reported and the run goes on
+// (kSomeFailed); an interruption stops it at the next safe point
+// (kInterrupted, with the part-written file), leaving its record to the caller.
 Outcome brimfold(Console& console, RunLog& log, const Settings& settings);
 
 // The block layout of one file: whole blocks and the size of the last,

@@ -39,6 +39,7 @@ bool LineReader::readMore() {
     return true;
   }
   ended_ = true;
+  interrupted_ = got == kReadInterrupted;
   // A UTF-16 character that the input ended inside.
   const std::size_t before = pending.size();
   utf16_.finish(&pending);
@@ -67,7 +68,7 @@ void LineReader::readByteOrderMark() {
   }
 }
 
-bool readLine(LineReader* reader, std::string* line) {
+LineRead readLine(LineReader* reader, std::string* line) {
   if (reader->encoding_ == LineReader::Encoding::kUnknown) reader->readByteOrderMark();
   std::string& pending = reader->pending;
   // Text of this line already searched for its end; counted from its start,
@@ -80,7 +81,7 @@ bool readLine(LineReader* reader, std::string* line) {
       if (cut > reader->start_ && pending[cut - 1] == '\r') --cut;
       line->assign(pending, reader->start_, std::min(cut - reader->start_, kMaxLine));
       reader->start_ = end + 1;
-      return true;
+      return {LineRead::kLine};
     }
     // Past this, even a "\r\n" to come leaves more than kMaxLine bytes.
     if (pending.size() - reader->start_ > kMaxLine + 1) {
@@ -89,11 +90,11 @@ bool readLine(LineReader* reader, std::string* line) {
       pending.clear();
       reader->start_ = 0;
       for (;;) {
-        if (!reader->readMore()) return true;
+        if (!reader->readMore()) return {LineRead::kLine};
         const std::size_t lineEnd = pending.find('\n');
         if (lineEnd != std::string::npos) {
           reader->start_ = lineEnd + 1;
-          return true;
+          return {LineRead::kLine};
         }
         pending.clear();
       }
@@ -101,11 +102,13 @@ bool readLine(LineReader* reader, std::string* line) {
     scanned = pending.size() - reader->start_;
     if (!reader->readMore()) break;
   }
-  if (reader->start_ == pending.size()) return false;
+  if (reader->start_ == pending.size()) {
+    return {reader->interrupted_ ? LineRead::kInterrupted : LineRead::kEnded};
+  }
   // The last line of the input, without a line end.
   std::size_t cut = pending.size();
   if (pending[cut - 1] == '\r') --cut;
   line->assign(pending, reader->start_, std::min(cut - reader->start_, kMaxLine));
   reader->start_ = pending.size();
-  return true;
+  return {LineRead::kLine};
 }

@@ -13,10 +13,24 @@
 // dropped, so that memory stays bounded whatever arrives.
 inline constexpr std::size_t kMaxLine = std::size_t{1} << 20;
 
+// What a byte source returns instead of a count of bytes: the input could
+// not be read, or an interruption cut the read short.
+inline constexpr std::ptrdiff_t kReadFailed = -1;
+inline constexpr std::ptrdiff_t kReadInterrupted = -2;
+
+// How readLine went: a line, no more lines (the end of the input or a read
+// error), or a read cut short by an interruption. True only for a line.
+struct LineRead {
+  enum Kind { kLine, kEnded, kInterrupted };
+  Kind kind;
+  explicit operator bool() const { return kind == kLine; }
+};
+
 // Reads lines from a byte source (standard input by default).
 class LineReader {
  public:
-  // Returns the count of bytes read, 0 at the end of input, -1 on an error.
+  // Returns the count of bytes read, 0 at the end of input, kReadFailed or
+  // kReadInterrupted.
   std::function<std::ptrdiff_t(char*, std::size_t)> read;
   std::string pending;  // UTF-8 text read; that from start_ on not yet handed out
 
@@ -24,13 +38,14 @@ class LineReader {
   // How the bytes of the input are read, known once its start has been seen.
   enum class Encoding { kUnknown, kUtf8, kUtf16Le, kUtf16Be };
 
-  friend bool readLine(LineReader* reader, std::string* line);
+  friend LineRead readLine(LineReader* reader, std::string* line);
   bool readMore();
   void appendInput(std::string_view bytes);
   void readByteOrderMark();
 
   std::size_t start_ = 0;
-  bool ended_ = false;  // the source has nothing more to give
+  bool ended_ = false;        // the source has nothing more to give
+  bool interrupted_ = false;  // and that because an interruption cut a read short
   Encoding encoding_ = Encoding::kUnknown;
   Utf16Decoder utf16_{LoneSurrogate::kReplace};
 };
@@ -43,6 +58,6 @@ class LineReader {
 // Notepad's "Unicode") the whole input is read as UTF-16 in that byte order
 // and handed out as UTF-8, with U+FFFD for a lone surrogate or an odd last
 // byte; the length limit applies to the UTF-8 text. Without a mark the
-// bytes are handed out as they are. Returns false when no further line can
-// be read (end of input or a read error).
-bool readLine(LineReader* reader, std::string* line);
+// bytes are handed out as they are. Once no further line can be read, says
+// why.
+LineRead readLine(LineReader* reader, std::string* line);

@@ -40,16 +40,8 @@ namespace {
   platform::endByInterruption();
 }
 
-// The exit status of a run that came to outcome; an interrupted one ends
-// here.
-int statusOf(Console& console, RunLog& log, const Outcome& outcome) {
-  switch (outcome.ending) {
-    case Outcome::Ending::kAllWritten: return kExitOk;
-    case Outcome::Ending::kSomeFailed:
-    case Outcome::Ending::kLeft: return kExitFailed;
-    case Outcome::Ending::kInterrupted: endInterrupted(console, log, outcome.unfinished);
-  }
-  return kExitFailed;
+int exitStatus(Outcome::Ending ending) {
+  return ending == Outcome::Ending::kAllWritten ? kExitOk : kExitFailed;
 }
 
 // The run as the command line asks for it: the help, an option error, a
@@ -60,8 +52,7 @@ int run(Console& console, RunLog& log, int argc, char** argv) {
   initLogger(console, log, "brimfold_last.log");
 
   Settings defaults;
-  defaults.dir = forwardSlashes(platform::workingDir());
-  defaults.dirIsWorkingDir = true;
+  defaults.dir = TargetDir::workingDir(forwardSlashes(platform::workingDir()));
 
   const std::string programName = args.empty() ? "brimfold" : args[0];
   const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
@@ -76,8 +67,12 @@ int run(Console& console, RunLog& log, int argc, char** argv) {
   }
 
   log.write("len(os.Args) = " + std::to_string(args.size()));
-  if (args.size() > 1) return statusOf(console, log, brimfold(console, log, parsed.settings));
-  return statusOf(console, log, runMenu(console, log, parsed.settings));
+  const Outcome outcome = args.size() > 1 ? brimfold(console, log, parsed.settings)
+                                          : runMenu(console, log, parsed.settings);
+  if (outcome.ending == Outcome::Ending::kInterrupted) {
+    endInterrupted(console, log, outcome.unfinished);
+  }
+  return exitStatus(outcome.ending);
 }
 
 }  // namespace
@@ -91,8 +86,9 @@ int main(int argc, char** argv) {
   RunLog log(console);
   try {
     const int status = run(console, log, argc, argv);
-    // An interruption that came when nothing was left unfinished (after the
-    // last file) still ends the run as the parent expects it to.
+    // The last step: an interruption that came after the run's last safe
+    // point (during the last file's close, the help text) still ends the
+    // process as the parent expects it to.
     if (platform::interruption() != nullptr) endInterrupted(console, log, std::nullopt);
     // A stream lost after the last record (the last progress line, the help
     // text) is told once, here at the end, as coreutils tells a lost stdout.

@@ -25,7 +25,7 @@ void showMenu(Console& console, const Settings& s) {
   // clang-format off
   console.printUnbuffered(
       "\n\n----------------------------------------\n"
-      "1) 作成先    : " + s.dir + "\n"
+      "1) 作成先    : " + s.dir.text() + "\n"
       "2) 作成サイズ: " + addComma(s.size) + "\n"
       "3) 作成個数  : " + addComma(s.num) + "\n"
       "\n0) ファイル作成\n"
@@ -42,21 +42,22 @@ struct Dialogue {
   LineReader* reader;
 };
 
-// Shows the prompt and reads the answer; false when the input ended or an
-// interruption came.
-bool ask(Dialogue d, std::string_view prompt, std::string* line) {
+// Shows the prompt and reads the answer.
+LineRead ask(Dialogue d, std::string_view prompt, std::string* line) {
   d.console.printUnbuffered(prompt);
   return readLine(d.reader, line);
 }
 
-// The size dialogue; false when the input ended or an interruption came.
-bool askSize(Dialogue d, std::int64_t* size) {
+// The size dialogue; a line for each answer read.
+LineRead askSize(Dialogue d, std::int64_t* size) {
   std::string unit;
-  if (!ask(d, "容量単位を入力してください [B/KB/MB/GB/TB]:", &unit)) return false;
-  if (unit.empty()) return true;
+  if (const LineRead read = ask(d, "容量単位を入力してください [B/KB/MB/GB/TB]:", &unit);
+      !read || unit.empty()) {
+    return read;
+  }
   const int exp = unitExponent(unit);
   std::string typed;
-  if (!ask(d, "サイズを入力してください:", &typed)) return false;
+  if (const LineRead read = ask(d, "サイズを入力してください:", &typed); !read) return read;
   const std::int64_t s = parseMenuNumber(typed);
   std::int64_t coe = 1;
   for (int i = 0; i < exp; ++i) coe *= 1024;
@@ -66,18 +67,29 @@ bool askSize(Dialogue d, std::int64_t* size) {
     d.console.printUnbuffered(shown + " は範囲外です");
     d.log.writeFailure("size out of range: " + std::to_string(s) + " x 1024^" +
                        std::to_string(exp));
-    return true;
+    return {LineRead::kLine};
   }
   *size = product;
   d.console.printUnbuffered(shown + " = " + addComma(*size));
-  return true;
+  return {LineRead::kLine};
 }
 
-// How the menu ends when an answer could not be read: an interruption, or
-// the end of the input.
-Outcome noAnswer() {
-  if (platform::interruption() != nullptr) return Outcome{Outcome::Ending::kInterrupted, {}};
-  return Outcome{Outcome::Ending::kLeft, {}};
+// How the menu ends when an answer could not be read.
+Outcome noAnswer(LineRead read) {
+  return Outcome{read.kind == LineRead::kInterrupted ? Outcome::Ending::kInterrupted
+                                                     : Outcome::Ending::kMenuQuit,
+                 {}};
+}
+
+// Standard input as the menu's byte source.
+std::ptrdiff_t readStandardInput(char* buf, std::size_t n) {
+  std::size_t got = 0;
+  switch (platform::readStdin(buf, n, &got).kind) {
+    case platform::Result::kDone: return static_cast<std::ptrdiff_t>(got);
+    case platform::Result::kFailed: return kReadFailed;
+    case platform::Result::kInterrupted: return kReadInterrupted;
+  }
+  return kReadFailed;
 }
 
 }  // namespace
@@ -106,27 +118,27 @@ Outcome runMenuFrom(Console& console, RunLog& log, LineReader* reader, Settings 
     log.write(settingsRecord(settings));
     showMenu(console, settings);
     std::string choice;
-    if (!readLine(reader, &choice)) return noAnswer();
+    LineRead read = readLine(reader, &choice);
+    if (!read) return noAnswer(read);
     log.write("Menu Answer = " + choice);
     std::string typed;
     if (choice == "1") {
-      if (!ask(d, "作成先ディレクトリのパスを入力してください:", &typed)) return noAnswer();
-      if (!typed.empty()) {
-        settings.dir = cleanDir(typed);
-        settings.dirIsWorkingDir = false;
+      if (read = ask(d, "作成先ディレクトリのパスを入力してください:", &typed); !read) {
+        return noAnswer(read);
       }
+      if (!typed.empty()) settings.dir = cleanDir(typed);
     } else if (choice == "2") {
-      if (!askSize(d, &settings.size)) return noAnswer();
+      if (read = askSize(d, &settings.size); !read) return noAnswer(read);
     } else if (choice == "3") {
-      if (!ask(d, "作成個数を入力してください:", &typed)) return noAnswer();
+      if (read = ask(d, "作成個数を入力してください:", &typed); !read) return noAnswer(read);
       if (!typed.empty()) settings.num = parseMenuNumber(typed);
     } else if (choice == "0") {
       Outcome run = brimfold(console, log, settings);
       if (run.ending == Outcome::Ending::kInterrupted) return run;
     } else if (choice == "q") {
-      return Outcome{Outcome::Ending::kLeft, {}};
+      return Outcome{Outcome::Ending::kMenuQuit, {}};
     } else if (choice == "d") {
-      if (!ask(d, "Debug:", &typed)) return noAnswer();
+      if (read = ask(d, "Debug:", &typed); !read) return noAnswer(read);
       console.printUnbuffered(typed + "\n");
     } else {
       console.printUnbuffered(choice + "\n対応する数字を入力して下さい\n");
@@ -137,6 +149,6 @@ Outcome runMenuFrom(Console& console, RunLog& log, LineReader* reader, Settings 
 
 Outcome runMenu(Console& console, RunLog& log, const Settings& settings) {
   LineReader reader;
-  reader.read = platform::readStdin;
+  reader.read = readStandardInput;
   return runMenuFrom(console, log, &reader, settings);
 }

@@ -16,8 +16,8 @@
 std::int64_t parseMenuNumber(std::string_view text);
 
 // Shows the menu on console, starting from settings, and acts on the
-// answers read from reader, with records in log. Returns kLeft at "q" or
-// the end of the input, and kInterrupted when an interruption came while it
+// answers read from reader, with records in log. Returns kMenuQuit at "q"
+// or the end of the input, and kInterrupted when an interruption came while it
 // waited for an answer or while files were written (with the file the
 // generator left part-written, if any). The generator's failures are
 // reported by it and leave the menu running.

@@ -17,7 +17,7 @@ struct Outcome {
   enum class Ending {
     kAllWritten,   // every file written in full
     kSomeFailed,   // the size was refused, or a file failed (each reported)
-    kLeft,         // the menu was left: "q" or the end of the input
+    kMenuQuit,     // "q" or the end of the input
     kInterrupted,  // an interruption stopped the run at a safe point
   };
   Ending ending = Ending::kAllWritten;

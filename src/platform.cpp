@@ -11,11 +11,18 @@ namespace platform {
 
 namespace {
 
+// Why writeAll stopped, when it did not write everything: error, and
+// whether an interruption ended it.
+struct WriteEnd {
+  SystemError error = 0;
+  bool interrupted = false;
+};
+
 // Writes all n bytes to native, going on after short writes, and after an
 // interruption until interruptionEndsWait says to give up. Adds what was
-// written to *written; returns 0, or why it stopped.
-SystemError writeAll(std::intptr_t native, const void* data, std::size_t n, bool console,
-                     std::int64_t* written) {
+// written to *written.
+WriteEnd writeAll(std::intptr_t native, const void* data, std::size_t n, bool console,
+                  std::int64_t* written) {
   const char* p = static_cast<const char*>(data);
   while (n > 0) {
     const WriteStep step = writeSome(native, p, std::min(n, kMaxWrite), console);
@@ -23,9 +30,10 @@ SystemError writeAll(std::intptr_t native, const void* data, std::size_t n, bool
     n -= step.done;
     *written += static_cast<std::int64_t>(step.done);
     if (step.error == 0) continue;
-    if (!step.interrupted || interruptionEndsWait(interruptionCount(), console)) return step.error;
+    if (!step.interrupted) return {step.error, false};
+    if (interruptionEndsWait(interruptionCount(), console)) return {step.error, true};
   }
-  return 0;
+  return {};
 }
 
 // A console write: as text to a console window, as bytes to anything else;
@@ -36,7 +44,7 @@ bool writeStandard(StandardStream which, std::string_view text, std::string* err
   const std::intptr_t stream = standardStream(which);
   if (!text.empty() && stream != -1 && !writeConsoleWindow(stream, text, &error)) {
     std::int64_t written = 0;
-    error = writeAll(stream, text.data(), text.size(), true, &written);
+    error = writeAll(stream, text.data(), text.size(), true, &written).error;
   }
   if (error == 0) return true;
   const char* name = which == StandardStream::kOutput ? kStdoutName : kStderrName;
@@ -72,12 +80,12 @@ FileHandle openLogFile(const std::string& path, std::string* err) {
   return FileHandle();
 }
 
-bool writeFile(const FileHandle& file, std::string_view path, const void* data, std::size_t n,
-               std::int64_t* written, std::string* err) {
-  const SystemError error = writeAll(file.native, data, n, false, written);
-  if (error == 0) return true;
-  *err = fileFailure("write", path, systemMessage(error));
-  return false;
+Result writeFile(const FileHandle& file, std::string_view path, const void* data, std::size_t n,
+                 std::int64_t* written, std::string* err) {
+  const WriteEnd end = writeAll(file.native, data, n, false, written);
+  if (end.error == 0) return {Result::kDone};
+  *err = fileFailure("write", path, systemMessage(end.error));
+  return {end.interrupted ? Result::kInterrupted : Result::kFailed};
 }
 
 bool closeFile(FileHandle* file, std::string_view path, std::string* err) {
@@ -91,21 +99,16 @@ bool closeFile(FileHandle* file, std::string_view path, std::string* err) {
   return false;
 }
 
-FolderLock lockFolder(const std::string& dir, const std::string& name, const WaitNotice& notice,
-                      HeldFolder* folder, std::string* err) {
-  // How the system is to open it.
-  const std::string path = dir.empty() ? "." : dir;
+FolderLock lockFolder(const std::string& dir, const std::string& name, HeldFolder* folder,
+                      std::string* err) {
   FolderOpen how = FolderOpen::kNone;
-  folder->reset(openFolder(dir, path, notice, &how));
+  folder->reset(openFolder(dir, dir.empty() ? "." : dir, &how));
   if (how == FolderOpen::kNone) return FolderLock::kUnopened;
   if (how == FolderOpen::kEachFile) return FolderLock::kEachFile;
   SystemError error = 0;
   switch (tryLockFolder(**folder, &error)) {
     case LockTry::kTaken: return FolderLock::kTaken;
-    case LockTry::kBusy:
-      return waitForOtherRun(notice, name, [&] { return awaitFolderLock(**folder); })
-                 ? FolderLock::kTaken
-                 : FolderLock::kInterrupted;
+    case LockTry::kBusy: return FolderLock::kHeld;
     case LockTry::kFailed: break;
   }
   // This file system cannot lock (POSIX: EOPNOTSUPP, ENOLCK, ...).

@@ -1,13 +1,11 @@
-// What the implementations of the platform share, and the core never sees:
-// the helpers every implementation uses (the in-memory one of the tests
-// too), and the primitives each system defines (posix/platform_posix.cpp,
-// windows/platform_windows.cpp) for the rules written once in platform.cpp.
+// What the implementations of the platform share and the core never sees:
+// their helpers, and the primitives each system (and the tests' fake)
+// defines for the rules in platform.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <new>
 #include <string>
 #include <string_view>
@@ -33,11 +31,9 @@ inline bool hasNul(std::string_view text) { return text.find('\0') != std::strin
 inline constexpr const char* kStdoutName = "standard output";
 inline constexpr const char* kStderrName = "standard error";
 
-// Whether a write or wait that an interruption cut short gives up, after
-// count interruptions: for the program's own files at the first; for the
-// console only at a second, so that the output gathered before the first
-// still goes out to a slow reader, and a reader that never reads cannot
-// hold the program for ever.
+// Whether a write or wait that an interruption cut short gives up after
+// count of them: at the first for files; at the second for the console, so
+// that what was gathered still reaches a slow reader, but not one that never reads.
 inline bool interruptionEndsWait(int count, bool console) { return count >= (console ? 2 : 1); }
 
 // A data buffer from the C allocator, with no special pages; throws
@@ -46,18 +42,6 @@ inline DataBuffer plainDataBuffer(std::size_t n) {
   void* p = std::malloc(n > 0 ? n : 1);
   if (p == nullptr) throw std::bad_alloc();
   return DataBuffer(static_cast<std::uint8_t*>(p));
-}
-
-// Tells notice that another run holds what, waits with wait, and tells it
-// that the wait has ended. When wait returns false (an interruption came,
-// or a failure the caller keeps) notice hears nothing more and the result
-// is false.
-inline bool waitForOtherRun(const WaitNotice& notice, const std::string& what,
-                            const std::function<bool()>& wait) {
-  notice.begins(what);
-  if (!wait()) return false;
-  notice.ends();
-  return true;
 }
 
 // ---- Each system's primitives
@@ -76,8 +60,8 @@ int interruptionCount();
 extern const std::size_t kMaxWrite;
 
 // What one write call did: done bytes written, and when it wrote none the
-// reason (error); interrupted when an interruption cut it short and it may
-// be made again.
+// reason (error); interrupted when an interruption cut it short, or a
+// signal the program does not stop for, after which it may be made again.
 struct WriteStep {
   std::size_t done = 0;
   SystemError error = 0;
@@ -124,21 +108,14 @@ bool writeConsoleWindow(std::intptr_t native, std::string_view text, SystemError
 // to be locked file by file, or not open at all.
 enum class FolderOpen { kWhole, kEachFile, kNone };
 
-// Opens the folder path ("." for the working directory) for a run into a
-// new Folder (never null), which keeps what its createFile needs of dir and
-// notice.
-Folder* openFolder(const std::string& dir, const std::string& path, const WaitNotice& notice,
-                   FolderOpen* how);
+// Opens the folder path ("." for the working directory) into a new Folder
+// (never null), which keeps what createFile needs of dir.
+Folder* openFolder(const std::string& dir, const std::string& path, FolderOpen* how);
 
 enum class LockTry { kTaken, kBusy, kFailed };
 
 // Tries the exclusive lock of a folder opened whole, without waiting;
 // kFailed fills error.
 LockTry tryLockFolder(Folder& folder, SystemError* error);
-
-// Waits for the folder lock that tryLockFolder found busy. False when an
-// interruption came; true once it is taken, and also when waiting failed,
-// after which the run goes on.
-bool awaitFolderLock(Folder& folder);
 
 }  // namespace platform

@@ -100,7 +100,7 @@ TEST(ParseOptions, Words) {
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_EQ(r.error, c.error);
     if (c.outcome == ParseOutcome::kRun) {
-      EXPECT_EQ(r.settings.dir, c.dir);
+      EXPECT_EQ(r.settings.dir.text(), c.dir);
       EXPECT_EQ(r.settings.size, c.size);
       EXPECT_EQ(r.settings.num, c.num);
     }
@@ -118,12 +118,12 @@ TEST(ParseOptions, AGivenFolderIsNoLongerTheWorkingDirectory) {
       {"", true}, {"-n 3 -s 0", true}, {"-d /work", false}, {"-d=", false}, {"--d /x", false},
   };
   Settings defaults = testDefaults();
-  defaults.dirIsWorkingDir = true;
+  defaults.dir = TargetDir::workingDir("/work");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.words);
     const ParseResult r = parseOptions(splitWords(c.words), defaults);
     ASSERT_EQ(r.outcome, ParseOutcome::kRun);
-    EXPECT_EQ(r.settings.dirIsWorkingDir, c.workingDir);
+    EXPECT_EQ(r.settings.dir.isWorkingDir(), c.workingDir);
   }
 }
 

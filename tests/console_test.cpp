@@ -76,7 +76,7 @@ TEST(Console, FlushPolicy) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::reset();
+    const fakeplatform::Fake fake;
     fakeplatform::state().terminal = c.terminal;
     Console console;
     run(console, c.steps);
@@ -96,7 +96,7 @@ std::vector<std::string> takeAll(Console& console) {
 // the writes go on being tried, the other stream has its own failure, and
 // each failure is given out once, in the order they came.
 TEST(Console, EachStreamThatFailsIsKeptOnce) {
-  fakeplatform::reset();
+  const fakeplatform::Fake fake;
   Console console;
   fakeplatform::state().failStderr = true;
   console.printStderr("a\n");
@@ -123,7 +123,7 @@ TEST(Console, EachStreamThatFailsIsKeptOnce) {
 // be, and its report, itself a record on standard error, must not come back
 // for ever.
 TEST(Console, FailuresReachTheRecordsOnStandardError) {
-  fakeplatform::reset();
+  const fakeplatform::Fake fake;
   Console console;
   RunLog log(console);
   ASSERT_TRUE(log.toStandardError());
@@ -149,7 +149,7 @@ TEST(Console, FailuresReachTheRecordsOnStandardError) {
 // recorded when the log next looks, just before the next record, or at the
 // end of the run when no record follows; and once only.
 TEST(Console, ALostStreamIsRecordedWhereTheLogLooks) {
-  fakeplatform::reset();
+  const fakeplatform::Fake fake;
   Console console;
   RunLog log(console);
   fakeplatform::State& s = fakeplatform::state();

@@ -1,15 +1,33 @@
 #include "fake_platform.h"
 
+#include <cerrno>
+
 #include "platform_internal.h"
 
 namespace fakeplatform {
 
-State& state() {
-  static State s;
-  return s;
+namespace {
+
+Fake* living = nullptr;
+
+}  // namespace
+
+void State::interrupt(const char* name) {
+  if (interruption == nullptr) interruption = name;
+  ++interruptions;
 }
 
-void reset() { state() = State{}; }
+Fake::Fake() {
+  if (living != nullptr) std::abort();  // two fakes would share the platform
+  living = this;
+}
+
+Fake::~Fake() { living = nullptr; }
+
+State& state() {
+  if (living == nullptr) std::abort();  // a test that reaches the platform makes a Fake first
+  return *living;
+}
 
 }  // namespace fakeplatform
 
@@ -19,32 +37,172 @@ using fakeplatform::state;
 
 namespace {
 
+// The descriptors the fake hands out.
+constexpr std::intptr_t kStdout = 1;
+constexpr std::intptr_t kStderr = 2;
+constexpr std::intptr_t kLogFile = 3;
+constexpr std::intptr_t kFirstSample = 100;
+
+bool isSample(std::intptr_t native) { return native >= kFirstSample; }
+
 // Ends an input that asks for more than a fuzz run takes as an
 // interruption would: the generator and the menu return at once.
 void stopOverBudget() {
   state().overBudget = true;
-  state().interruption = "over budget";
+  state().interrupt("over budget");
 }
 
-// Takes n bytes of data into a file, as written, and counts them in
-// *written.
-void writeBytes(const void* data, std::size_t n, std::int64_t* written) {
+// Takes n bytes of data into a sample file.
+void writeSample(const void* data, std::size_t n) {
   // Reading every byte lets AddressSanitizer check the whole range passed in.
   const auto* bytes = static_cast<const unsigned char*>(data);
   for (std::size_t i = 0; i < n; ++i) state().byteSum += bytes[i];
   state().bytesWritten += static_cast<std::int64_t>(n);
-  *written += static_cast<std::int64_t>(n);
   state().calls.push_back("file:" + std::to_string(n));
+}
+
+WriteStep writeConsole(const char* tag, bool fail, std::string* to, const void* data,
+                       std::size_t n) {
+  if (fail) return {0, ENOSPC, false};
+  const std::string text(static_cast<const char*>(data), n);
+  *to += text;
+  state().calls.push_back(tag + text);
+  return {n, 0, false};
+}
+
+WriteStep writeToSample(const void* data, std::size_t n) {
+  fakeplatform::State& s = state();
+  // What waits for a slow reader gives way once an interruption came.
+  if (s.interruptions > 0) return {0, EINTR, true};
+  if (n > static_cast<std::size_t>(fakeplatform::kByteBudget - s.bytesWritten)) {
+    stopOverBudget();
+    return {0, EINTR, true};
+  }
+  const int number = ++s.fileWrites;
+  if (number == s.interruptAtWrite) {
+    // Cut short partway, as a signal cuts a write to a slow reader.
+    s.interrupt("SIGINT");
+    n /= 2;
+  } else if (s.failWrite) {
+    return {0, ENOSPC, false};
+  }
+  writeSample(data, n);
+  if (number == s.interruptAfterWrite) s.interrupt("SIGINT");
+  return {n, 0, false};
 }
 
 }  // namespace
 
-// Keeps whom to tell of a wait for one of its files.
-struct Folder {
-  WaitNotice notice;
-};
+// The fake keeps nothing of a folder; lockedDir notes what it was asked for.
+struct Folder {};
 
 void FolderRelease::operator()(Folder* folder) const { delete folder; }
+
+std::string systemMessage(SystemError error) {
+  switch (error) {
+    case ENOENT: return "no such file or directory";
+    case EINTR: return "interrupted system call";
+    case EIO: return "input/output error";
+    case EBADF: return "bad file descriptor";
+    case EACCES: return "permission denied";
+    case ENOSPC: return "no space left on device";
+    case EOPNOTSUPP: return "operation not supported";
+    default: return "error " + std::to_string(error);
+  }
+}
+
+int interruptionCount() { return state().interruptions; }
+
+const std::size_t kMaxWrite = std::size_t{1} << 30;
+
+WriteStep writeSome(std::intptr_t native, const void* data, std::size_t n, bool) {
+  fakeplatform::State& s = state();
+  if (s.writeLimit > 0 && n > s.writeLimit) n = s.writeLimit;
+  switch (native) {
+    case kStdout: return writeConsole("out:", s.failStdout, &s.out, data, n);
+    case kStderr: return writeConsole("err:", s.failStderr, &s.err, data, n);
+    case kLogFile: s.log.append(static_cast<const char*>(data), n); return {n, 0, false};
+    default: return isSample(native) ? writeToSample(data, n) : WriteStep{0, EBADF, false};
+  }
+}
+
+SystemError closeNative(std::intptr_t native) {
+  return isSample(native) && state().failClose ? EIO : 0;
+}
+
+FileHandle openToAppend(const std::string&, std::string* reason) {
+  if (state().logFile == fakeplatform::State::LogFile::kMissing) {
+    *reason = systemMessage(ENOENT);
+    return FileHandle();
+  }
+  return FileHandle(kLogFile);
+}
+
+bool fileInfo(const FileHandle&, FileInfo* info, std::string*) {
+  using LogFile = fakeplatform::State::LogFile;
+  info->regular = state().logFile != LogFile::kNotRegular;
+  info->links = state().logFile == LogFile::kLinked ? 2 : 1;
+  return true;
+}
+
+bool truncateFile(const FileHandle&, std::string*) {
+  state().logEmptied = true;
+  return true;
+}
+
+std::intptr_t standardStream(StandardStream which) {
+  return which == StandardStream::kOutput ? kStdout : kStderr;
+}
+
+bool writeConsoleWindow(std::intptr_t, std::string_view, SystemError*) { return false; }
+
+Folder* openFolder(const std::string& dir, const std::string&, FolderOpen* how) {
+  state().lockedDir = dir;
+  *how = FolderOpen::kWhole;
+  return new Folder;
+}
+
+LockTry tryLockFolder(Folder&, SystemError* error) {
+  if (state().noLocks) {
+    *error = EOPNOTSUPP;
+    return LockTry::kFailed;
+  }
+  return state().busyFolder ? LockTry::kBusy : LockTry::kTaken;
+}
+
+Result awaitFolder(Folder&) {
+  if (!state().interruptWait) return {Result::kDone};
+  state().interrupt("SIGINT");
+  return {Result::kInterrupted};
+}
+
+Created createFile(const Folder&, const std::string&, const std::string& path, FileHandle* file,
+                   std::string* err) {
+  fakeplatform::State& s = state();
+  // Every attempt counts: with creation failing, a huge count would go on
+  // failing file after file.
+  if (++s.createAttempts > fakeplatform::kFileBudget) {
+    stopOverBudget();
+    return Created::kInterrupted;
+  }
+  if (s.failCreate) {
+    *err = fileFailure("open", path, systemMessage(EACCES));
+    return Created::kFailed;
+  }
+  *file = FileHandle(kFirstSample + s.createAttempts);
+  if (s.busyFile == s.createAttempts) return Created::kHeld;
+  ++s.filesCreated;
+  return Created::kDone;
+}
+
+Result awaitFile(const FileHandle&, const std::string&, std::string*) {
+  if (state().interruptWait) {
+    state().interrupt("SIGINT");
+    return {Result::kInterrupted};
+  }
+  ++state().filesCreated;
+  return {Result::kDone};
+}
 
 std::vector<std::string> commandLineArgs(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
@@ -61,75 +219,6 @@ PathStatus pathStatus(const std::string&) { return PathStatus::kMissing; }
 
 bool makeDir(const std::string&) { return false; }
 
-FileHandle createFile(const Folder& folder, const std::string&, const std::string& path,
-                      std::string* err) {
-  if (state().filesCreated >= fakeplatform::kFileBudget) {
-    stopOverBudget();
-    *err = fileFailure("open", path, "interrupted system call");
-    return FileHandle();
-  }
-  if (state().failCreate) {
-    *err = fileFailure("open", path, "permission denied");
-    return FileHandle();
-  }
-  if (state().busyFile == state().filesCreated + 1) {
-    if (!waitForOtherRun(folder.notice, path, [] { return !state().interruptWait; })) {
-      state().interruption = "SIGINT";
-      return FileHandle();
-    }
-  }
-  return FileHandle(++state().filesCreated);
-}
-
-FileHandle openLogFile(const std::string& path, std::string* err) {
-  *err = fileFailure("open", path, "no such file or directory");
-  return FileHandle();
-}
-
-bool writeFile(const FileHandle& file, std::string_view path, const void* data, std::size_t n,
-               std::int64_t* written, std::string* err) {
-  if (!file.valid()) {
-    *err = fileFailure("write", path, "bad file descriptor");
-    return false;
-  }
-  if (n > static_cast<std::size_t>(fakeplatform::kByteBudget - state().bytesWritten)) {
-    stopOverBudget();
-    *err = fileFailure("write", path, "interrupted system call");
-    return false;
-  }
-  const int number = ++state().fileWrites;
-  if (number == state().interruptAtWrite) {
-    // Cut short partway, as a signal cuts a write to a slow reader: half of
-    // the bytes are in.
-    state().interruption = "SIGINT";
-    writeBytes(data, n / 2, written);
-    *err = fileFailure("write", path, "interrupted system call");
-    return false;
-  }
-  if (state().failWrite) {
-    *err = fileFailure("write", path, "no space left on device");
-    return false;
-  }
-  writeBytes(data, n, written);
-  if (number == state().interruptAfterWrite) state().interruption = "SIGINT";
-  return true;
-}
-
-FolderLock lockFolder(const std::string& dir, const std::string& name, const WaitNotice& notice,
-                      HeldFolder* folder, std::string* err) {
-  folder->reset(new Folder{notice});
-  state().lockedDir = dir;
-  if (state().noLocks) {
-    *err = fileFailure("lock", name, "operation not supported");
-    return FolderLock::kNoLocks;
-  }
-  if (state().busyFolder && !waitForOtherRun(notice, name, [] { return !state().interruptWait; })) {
-    state().interruption = "SIGINT";
-    return FolderLock::kInterrupted;
-  }
-  return FolderLock::kTaken;
-}
-
 void catchInterruptions() {}
 
 const char* interruption() { return state().interruption; }
@@ -139,45 +228,14 @@ void acknowledgeInterruption() {}
 // Only main ends the process, and no program with main links this platform.
 void endByInterruption() { std::abort(); }
 
-bool closeFile(FileHandle* file, std::string_view path, std::string* err) {
-  if (!file->valid()) return true;
-  file->native = -1;
-  if (state().failClose) {
-    *err = fileFailure("close", path, "input/output error");
-    return false;
-  }
-  return true;
-}
-
 DataBuffer allocateDataBuffer(std::size_t n) { return plainDataBuffer(n); }
-
-namespace {
-
-// One console write: tag names it in the list of calls, name in the error.
-bool writeStream(const char* tag, const char* name, bool fail, std::string* to,
-                 std::string_view text, std::string* err) {
-  if (fail) {
-    *err = fileFailure("write", name, "no space left on device");
-    return false;
-  }
-  *to += text;
-  state().calls.push_back(tag + std::string(text));
-  return true;
-}
-
-}  // namespace
-
-bool writeStdout(std::string_view text, std::string* err) {
-  return writeStream("out:", kStdoutName, state().failStdout, &state().out, text, err);
-}
-
-bool writeStderr(std::string_view text, std::string* err) {
-  return writeStream("err:", kStderrName, state().failStderr, &state().err, text, err);
-}
 
 bool stdoutIsTerminal() { return state().terminal; }
 
-std::ptrdiff_t readStdin(char*, std::size_t) { return 0; }
+Result readStdin(char*, std::size_t, std::size_t* got) {
+  *got = 0;
+  return {Result::kDone};
+}
 
 LocalTime localTimeNow() { return LocalTime{2024, 1, 2, 3, 4, 5, 6}; }
 

@@ -39,20 +39,23 @@ Outcome generate(const Settings& settings) {
   return outcome;
 }
 
-// A fresh in-memory platform whose creates, writes or closes fail.
-fakeplatform::State& failingPlatform(bool failCreate, bool failWrite, bool failClose) {
-  fakeplatform::reset();
-  fakeplatform::State& s = fakeplatform::state();
-  s.failCreate = failCreate;
-  s.failWrite = failWrite;
-  s.failClose = failClose;
-  return s;
+// Which of a sample file's calls fail.
+struct Failing {
+  bool create = false;
+  bool write = false;
+  bool close = false;
+};
+
+void makeFail(fakeplatform::State& fake, Failing failing) {
+  fake.failCreate = failing.create;
+  fake.failWrite = failing.write;
+  fake.failClose = failing.close;
 }
 
 TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
   struct Case {
     const char* name;
-    bool failCreate, failWrite, failClose;
+    Failing failing;
     std::int64_t size;
     std::string out;  // after the "Note: " line
     std::vector<std::string> errors;
@@ -62,25 +65,19 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
                                   failedProgress("sample_2", "100", {}, "100", "d/sample_2");
   const Case kCases[] = {
       {"nothing fails",
-       false,
-       false,
-       false,
+       {},
        100,
        progress("sample_1", "100") + progress("sample_2", "100"),
        {},
        200},
       {"create fails",
-       true,
-       false,
-       false,
+       {.create = true},
        100,
        "'d/sample_1' の作成に失敗しました\n'd/sample_2' の作成に失敗しました\n",
        {"Errer: open d/sample_1: permission denied", "Errer: open d/sample_2: permission denied"},
        0},
       {"write fails",
-       false,
-       true,
-       false,
+       {.write = true},
        100,
        writeFailed,
        {"Errer: write d/sample_1: no space left on device",
@@ -89,9 +86,7 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
       // A close failure only shows once the data is out: the progress line
       // is complete, and then the failure line follows.
       {"close fails",
-       false,
-       false,
-       true,
+       {.close = true},
        100,
        progress("sample_1", "100") + "'d/sample_1' への書き込みに失敗しました\n" +
            progress("sample_2", "100") + "'d/sample_2' への書き込みに失敗しました\n",
@@ -99,9 +94,7 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
         "Errer: close d/sample_2: input/output error"},
        200},
       {"close fails on empty files",
-       false,
-       false,
-       true,
+       {.close = true},
        0,
        progress("sample_1", "0") + "'d/sample_1' への書き込みに失敗しました\n" +
            progress("sample_2", "0") + "'d/sample_2' への書き込みに失敗しました\n",
@@ -110,9 +103,7 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
        0},
       // An empty file makes no write call, so a failing write cannot show.
       {"write fails on empty files",
-       false,
-       true,
-       false,
+       {.write = true},
        0,
        progress("sample_1", "0") + progress("sample_2", "0"),
        {},
@@ -120,15 +111,16 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::State& s = failingPlatform(c.failCreate, c.failWrite, c.failClose);
+    fakeplatform::Fake fake;
+    makeFail(fake, c.failing);
     const Outcome outcome = generate(Settings{"d", c.size, 2});
     EXPECT_EQ(outcome.ending,
               c.errors.empty() ? Outcome::Ending::kAllWritten : Outcome::Ending::kSomeFailed);
     EXPECT_FALSE(outcome.unfinished);
-    EXPECT_EQ(s.out, kNote + c.out);
-    EXPECT_EQ(errorRecords(s.err), c.errors);
-    EXPECT_EQ(s.bytesWritten, c.bytesWritten);
-    EXPECT_EQ(s.filesCreated, c.failCreate ? 0 : 2);
+    EXPECT_EQ(fake.out, kNote + c.out);
+    EXPECT_EQ(errorRecords(fake.err), c.errors);
+    EXPECT_EQ(fake.bytesWritten, c.bytesWritten);
+    EXPECT_EQ(fake.filesCreated, c.failing.create ? 0 : 2);
   }
 }
 
@@ -138,19 +130,20 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
 TEST(GeneratorFailures, EachRecordNamesTheCallThatFailed) {
   struct Case {
     const char* name;
-    bool failCreate, failWrite, failClose;
+    Failing failing;
   };
   const Case kCases[] = {
-      {"create", true, false, false},
-      {"write", false, true, false},
-      {"close", false, false, true},
+      {"create", {.create = true}},
+      {"write", {.write = true}},
+      {"close", {.close = true}},
   };
   std::set<int> lines;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::State& s = failingPlatform(c.failCreate, c.failWrite, c.failClose);
+    fakeplatform::Fake fake;
+    makeFail(fake, c.failing);
     EXPECT_EQ(generate(Settings{"d", 100, 1}).ending, Outcome::Ending::kSomeFailed);
-    const std::vector<testutil::Record> records = parseRecords(s.err);
+    const std::vector<testutil::Record> records = parseRecords(fake.err);
     const auto failure = std::find_if(records.begin(), records.end(), [](const auto& r) {
       return r.message.starts_with("Errer: ");
     });
@@ -159,6 +152,18 @@ TEST(GeneratorFailures, EachRecordNamesTheCallThatFailed) {
     lines.insert(failure->line);
   }
   EXPECT_EQ(lines.size(), 3u);
+}
+
+// The fuzz targets' budget stops a run whose every file fails to be
+// created, too: counting only the files made, a count of trillions went on
+// failing file after file until the console's text filled the memory.
+TEST(GeneratorFailures, TheBudgetCountsEveryAttemptToCreate) {
+  fakeplatform::Fake fake;
+  fake.failCreate = true;
+  const Outcome outcome = generate(Settings{"d", 1, 32233723372031});
+  EXPECT_EQ(outcome.ending, Outcome::Ending::kInterrupted);
+  EXPECT_TRUE(fake.overBudget);
+  EXPECT_EQ(fake.createAttempts, fakeplatform::kFileBudget + 1);
 }
 
 // An interruption stops the run at the next safe point: the progress line
@@ -182,10 +187,9 @@ TEST(GeneratorInterruption, StopsAtTheNextSafePoint) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::reset();
-    fakeplatform::State& s = fakeplatform::state();
-    s.interruptAtWrite = c.interruptAtWrite;
-    s.interruptAfterWrite = c.interruptAfterWrite;
+    fakeplatform::Fake fake;
+    fake.interruptAtWrite = c.interruptAtWrite;
+    fake.interruptAfterWrite = c.interruptAfterWrite;
     const Outcome outcome = generate(Settings{"d", 100, 3});
     EXPECT_EQ(outcome.ending, Outcome::Ending::kInterrupted);
     ASSERT_EQ(outcome.unfinished.has_value(), c.unfinished.has_value());
@@ -194,9 +198,9 @@ TEST(GeneratorInterruption, StopsAtTheNextSafePoint) {
       EXPECT_EQ(outcome.unfinished->written, c.unfinished->written);
       EXPECT_EQ(outcome.unfinished->size, c.unfinished->size);
     }
-    EXPECT_EQ(s.out, kNote + c.out);
-    EXPECT_EQ(errorRecords(s.err), std::vector<std::string>{});
-    EXPECT_EQ(s.filesCreated, c.filesCreated);
+    EXPECT_EQ(fake.out, kNote + c.out);
+    EXPECT_EQ(errorRecords(fake.err), std::vector<std::string>{});
+    EXPECT_EQ(fake.filesCreated, c.filesCreated);
   }
 }
 
@@ -214,19 +218,18 @@ TEST(GeneratorLocks, AFolderWithoutLocksIsWrittenWithARecordThatSaysSo) {
       " (the run goes on without a lock: another run could write the same files)";
   const Case kCases[] = {
       {"a folder given", Settings{"d", 1, 1}, "d", "Errer: lock d: operation not supported"},
-      {"the working directory", Settings{"/w/a\\b", 1, 1, true}, "",
+      {"the working directory", Settings{TargetDir::workingDir("/w/a\\b"), 1, 1}, "",
        "Errer: lock /w/a/b: operation not supported"},
       {"no folder at all", Settings{"", 1, 1}, "", "Errer: lock .: operation not supported"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::reset();
-    fakeplatform::State& s = fakeplatform::state();
-    s.noLocks = true;
+    fakeplatform::Fake fake;
+    fake.noLocks = true;
     EXPECT_EQ(generate(c.settings).ending, Outcome::Ending::kAllWritten);
-    EXPECT_EQ(s.lockedDir, c.opened);
-    EXPECT_EQ(errorRecords(s.err), std::vector<std::string>{c.record + std::string(kWithout)});
-    EXPECT_EQ(s.bytesWritten, 1);
+    EXPECT_EQ(fake.lockedDir, c.opened);
+    EXPECT_EQ(errorRecords(fake.err), std::vector<std::string>{c.record + std::string(kWithout)});
+    EXPECT_EQ(fake.bytesWritten, 1);
   }
 }
 
@@ -235,9 +238,9 @@ TEST(GeneratorLocks, AFolderWithoutLocksIsWrittenWithARecordThatSaysSo) {
 // let go; an interruption while it waits ends the run with nothing left
 // unfinished (main writes the record of it).
 TEST(GeneratorLocks, WaitsForAnotherRunThatHoldsTheFolderOrAFile) {
-  const auto waitingFor = [](const std::string& what) {
-    return "'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
-  };
+  const std::string waitingForD = "'d' には別の brimfold が書き込み中です。終わるまで待ちます\n";
+  const std::string waitingForSample2 =
+      "'d/sample_2' には別の brimfold が書き込み中です。終わるまで待ちます\n";
   struct Case {
     const char* name;
     bool busyFolder;
@@ -252,45 +255,44 @@ TEST(GeneratorLocks, WaitsForAnotherRunThatHoldsTheFolderOrAFile) {
        true,
        0,
        false,
-       waitingFor("d") + kNote + progress("sample_1", "100") + progress("sample_2", "100"),
+       waitingForD + kNote + progress("sample_1", "100") + progress("sample_2", "100"),
        {"Wait: another run is writing into d", "Wait: the other run has ended"},
        2},
       {"the folder, interrupted",
        true,
        0,
        true,
-       waitingFor("d"),
+       waitingForD,
        {"Wait: another run is writing into d"},
        0},
       {"a file",
        false,
        2,
        false,
-       kNote + progress("sample_1", "100") + waitingFor("d/sample_2") + progress("sample_2", "100"),
+       kNote + progress("sample_1", "100") + waitingForSample2 + progress("sample_2", "100"),
        {"Wait: another run is writing into d/sample_2", "Wait: the other run has ended"},
        2},
       {"a file, interrupted",
        false,
        2,
        true,
-       kNote + progress("sample_1", "100") + waitingFor("d/sample_2"),
+       kNote + progress("sample_1", "100") + waitingForSample2,
        {"Wait: another run is writing into d/sample_2"},
        1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::reset();
-    fakeplatform::State& s = fakeplatform::state();
-    s.busyFolder = c.busyFolder;
-    s.busyFile = c.busyFile;
-    s.interruptWait = c.interrupted;
+    fakeplatform::Fake fake;
+    fake.busyFolder = c.busyFolder;
+    fake.busyFile = c.busyFile;
+    fake.interruptWait = c.interrupted;
     const Outcome outcome = generate(Settings{"d", 100, 2});
     EXPECT_EQ(outcome.ending,
               c.interrupted ? Outcome::Ending::kInterrupted : Outcome::Ending::kAllWritten);
     EXPECT_FALSE(outcome.unfinished.has_value());
-    EXPECT_EQ(s.out, c.out);
-    EXPECT_EQ(startingWith(messagesOf(parseRecords(s.err)), {"Wait: ", "Errer: "}), c.records);
-    EXPECT_EQ(s.filesCreated, c.filesCreated);
+    EXPECT_EQ(fake.out, c.out);
+    EXPECT_EQ(startingWith(messagesOf(parseRecords(fake.err)), {"Wait: ", "Errer: "}), c.records);
+    EXPECT_EQ(fake.filesCreated, c.filesCreated);
   }
 }
 

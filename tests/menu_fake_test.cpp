@@ -31,8 +31,8 @@ Outcome runMenuWith(const Settings& settings, const std::string& input, bool int
   reader.read = [&](char* buf, std::size_t n) -> std::ptrdiff_t {
     if (pos == input.size()) {
       if (!interruptAtEnd) return 0;
-      fakeplatform::state().interruption = "SIGINT";
-      return -1;
+      fakeplatform::state().interrupt("SIGINT");
+      return kReadInterrupted;
     }
     const std::size_t take = std::min(n, input.size() - pos);
     std::memcpy(buf, input.data() + pos, take);
@@ -53,9 +53,9 @@ TEST(MenuOutcome, HowTheMenuEnds) {
     int filesCreated;
   };
   const Case kCases[] = {
-      {"q", "q\n0\n", false, 0, Outcome::Ending::kLeft, std::nullopt, 0},
-      {"the end of the input, after a run", "0\n", false, 0, Outcome::Ending::kLeft, std::nullopt,
-       2},
+      {"q", "q\n0\n", false, 0, Outcome::Ending::kMenuQuit, std::nullopt, 0},
+      {"the end of the input, after a run", "0\n", false, 0, Outcome::Ending::kMenuQuit,
+       std::nullopt, 2},
       {"an interruption at the prompt", "3\n1\n", true, 0, Outcome::Ending::kInterrupted,
        std::nullopt, 0},
       {"an interruption while files are written", "0\nq\n", false, 2, Outcome::Ending::kInterrupted,
@@ -63,9 +63,8 @@ TEST(MenuOutcome, HowTheMenuEnds) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::reset();
-    fakeplatform::State& s = fakeplatform::state();
-    s.interruptAtWrite = c.interruptAtWrite;
+    fakeplatform::Fake fake;
+    fake.interruptAtWrite = c.interruptAtWrite;
     const Outcome outcome = runMenuWith(Settings{"/w", 100, 2}, c.input, c.interruptAtEnd);
     EXPECT_EQ(outcome.ending, c.ending);
     ASSERT_EQ(outcome.unfinished.has_value(), c.unfinished.has_value());
@@ -74,9 +73,9 @@ TEST(MenuOutcome, HowTheMenuEnds) {
       EXPECT_EQ(outcome.unfinished->written, c.unfinished->written);
       EXPECT_EQ(outcome.unfinished->size, c.unfinished->size);
     }
-    EXPECT_EQ(s.filesCreated, c.filesCreated);
+    EXPECT_EQ(fake.filesCreated, c.filesCreated);
     // The record of an interruption is the caller's, and so is the end.
-    EXPECT_EQ(startingWith(messagesOf(parseRecords(s.err)), {"Errer: "}),
+    EXPECT_EQ(startingWith(messagesOf(parseRecords(fake.err)), {"Errer: "}),
               std::vector<std::string>{});
   }
 }
@@ -99,11 +98,12 @@ TEST(MenuOutcome, ATypedFolderReplacesTheWorkingDirectory) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::reset();
-    const Outcome outcome = runMenuWith(Settings{"/w/a/b", 1, 1, true}, c.input, false);
-    EXPECT_EQ(outcome.ending, Outcome::Ending::kLeft);
-    EXPECT_EQ(fakeplatform::state().lockedDir, c.opened);
-    EXPECT_EQ(startingWith(messagesOf(parseRecords(fakeplatform::state().err)), {"FilePath: "}),
+    fakeplatform::Fake fake;
+    const Outcome outcome =
+        runMenuWith(Settings{TargetDir::workingDir("/w/a/b"), 1, 1}, c.input, false);
+    EXPECT_EQ(outcome.ending, Outcome::Ending::kMenuQuit);
+    EXPECT_EQ(fake.lockedDir, c.opened);
+    EXPECT_EQ(startingWith(messagesOf(parseRecords(fake.err)), {"FilePath: "}),
               std::vector<std::string>{c.filePath});
   }
 }

@@ -85,7 +85,7 @@ TEST(ProgressPrinter, SaysWhatHappens) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::reset();
+    const fakeplatform::Fake fake;
     Console console;
     ProgressPrinter printer(console, c.size);
     c.events(printer);
@@ -113,7 +113,7 @@ TEST(ProgressPrinter, ShowsSlowBlocksBeforeTheWork) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    fakeplatform::reset();
+    const fakeplatform::Fake fake;
     Console console;
     ProgressPrinter printer(console, 2 * kSlow);
     printer.fileStarts("f");
@@ -127,7 +127,7 @@ TEST(ProgressPrinter, ShowsSlowBlocksBeforeTheWork) {
 // each mark is on the console while the block is filled and written; the
 // line's end goes out at the end of the run.
 TEST(ProgressPrinter, GeneratorShowsSlowBlocksWhileTheyRun) {
-  fakeplatform::reset();
+  const fakeplatform::Fake fake;
   Console console;
   RunLog log(console);
   ASSERT_EQ(brimfold(console, log, Settings{"d", 1 << 20, 1}).ending, Outcome::Ending::kAllWritten);

@@ -28,12 +28,10 @@
 namespace platform {
 
 // The folder of a run: its descriptor (-1 when it could not be opened, and
-// the files go by their paths), and in a folder that can be written but
-// not read, the per-file locks and whom to tell of a wait for one.
+// the files go by their paths), and whether its files are locked one by one.
 struct Folder {
   int fd = -1;
   bool lockEachFile = false;
-  WaitNotice notice;
 
   ~Folder() {
     if (fd >= 0) ::close(fd);
@@ -56,6 +54,17 @@ constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGXCPU};
 
 // True when a call that came back with EINTR is to give up.
 bool givesUp(bool console) { return interruptionEndsWait(caughtCount, console); }
+
+// Makes a system call again while it fails with EINTR before any
+// interruption came (a stop and continue can cause one), as fmt's FMT_RETRY
+// does. After an interruption EINTR is the caller's: what waited gives way.
+template <typename Call>
+auto retried(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result != -1 || errno != EINTR || givesUp(false)) return result;
+  }
+}
 
 // Waits until fd is ready for events (fd -1: for timeoutMs milliseconds)
 // or an interruption comes (EINTR). The signals are held back up to the
@@ -100,20 +109,16 @@ int openRetrying(const std::string& path, int flags, mode_t mode) {
     errno = EINVAL;
     return -1;
   }
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return retried([&] { return ::open(path.c_str(), flags, mode); });
 }
 
 // Empties a sample file once its lock is held; on failure fills err with
 // "open <path>: <system message>". A FIFO or a device cannot be emptied
 // (EINVAL), nor needs to be.
-bool emptyLocked(int fd, const std::string& path, std::string* err) {
-  if (::ftruncate(fd, 0) == 0 || errno == EINVAL) return true;
+Result emptyLocked(int fd, const std::string& path, std::string* err) {
+  if (::ftruncate(fd, 0) == 0 || errno == EINVAL) return {Result::kDone};
   *err = fileFailure("open", path, systemMessage(errno));
-  return false;
+  return {Result::kFailed};
 }
 
 // Opens the directory path with flags (O_RDONLY or O_PATH); -1 with errno
@@ -142,10 +147,9 @@ int openDirectory(const std::string& path, int flags) {
     }
     const bool last = end >= path.size() || path.find_first_not_of('/', end) == std::string::npos;
     const std::string piece = path.substr(start, end - start);
-    int next;
-    do {
-      next = ::openat(at, piece.c_str(), last ? flags : O_PATH | O_DIRECTORY | O_CLOEXEC);
-    } while (next < 0 && errno == EINTR);
+    const int next = retried([&] {
+      return ::openat(at, piece.c_str(), last ? flags : O_PATH | O_DIRECTORY | O_CLOEXEC);
+    });
     const int failure = errno;
     if (at != AT_FDCWD) ::close(at);
     if (next < 0 || last) {
@@ -166,8 +170,7 @@ std::string readSmallFile(const char* path) {
   if (fd < 0) return text;
   char buf[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, buf, sizeof buf);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = retried([&] { return ::read(fd, buf, sizeof buf); });
     if (got <= 0 || text.size() > kLimit) break;
     text.append(buf, static_cast<std::size_t>(got));
   }
@@ -230,8 +233,8 @@ PathStatus pathStatus(const std::string& path) {
 
 bool makeDir(const std::string& path) { return !hasNul(path) && ::mkdir(path.c_str(), 0755) == 0; }
 
-FileHandle createFile(const Folder& folder, const std::string& name, const std::string& path,
-                      std::string* err) {
+Created createFile(const Folder& folder, const std::string& name, const std::string& path,
+                   FileHandle* file, std::string* err) {
   // Write only and non-blocking: a FIFO in the way then fails at once
   // (ENXIO) when nobody reads it, instead of hanging the run; writeSome waits
   // whenever a reader's pipe is full. A regular file ignores O_NONBLOCK, so
@@ -246,37 +249,41 @@ FileHandle createFile(const Folder& folder, const std::string& name, const std::
   const std::string& where = inFolder ? name : path;
   if (hasNul(where)) {
     *err = fileFailure("open", path, systemMessage(EINVAL));
-    return FileHandle();
+    return Created::kFailed;
   }
   int fd;
   for (;;) {
-    fd = ::openat(at, where.c_str(), flags, 0666);
-    if (fd >= 0) break;
-    if (errno == EINTR && caughtCount == 0) continue;
+    fd = retried([&] { return ::openat(at, where.c_str(), flags, 0666); });
     // A lease (an oplock of Samba, a delegation of NFS) held by another
     // program: the non-blocking open has asked it to let go and fails
     // meanwhile. Waiting here, instead of a blocking open, keeps a FIFO
     // put in the file's place from holding the run.
-    if (errno == EWOULDBLOCK && caughtCount == 0) {
+    if (fd < 0 && errno == EWOULDBLOCK && !givesUp(false)) {
       sleepMillis(10);
       continue;
     }
-    *err = fileFailure("open", path, systemMessage(errno));
-    return FileHandle();
+    break;
   }
-  FileHandle file(fd);
-  if (!folder.lockEachFile) return file;
-  // Another run writing the file: it is emptied once that run lets go, or
-  // not at all when an interruption comes first. Otherwise it is locked
-  // now, or on a file system without such locks, where nothing more can be
-  // done than to go on.
-  const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  const bool emptied =
-      busy ? waitForOtherRun(folder.notice, path,
-                             [&] { return awaitLock(fd) != EINTR && emptyLocked(fd, path, err); })
-           : emptyLocked(fd, path, err);
-  if (!emptied) return FileHandle();
-  return file;
+  if (fd < 0) {
+    if ((errno == EINTR || errno == EWOULDBLOCK) && givesUp(false)) return Created::kInterrupted;
+    *err = fileFailure("open", path, systemMessage(errno));
+    return Created::kFailed;
+  }
+  *file = FileHandle(fd);
+  if (!folder.lockEachFile) return Created::kDone;
+  // Another run writing the file: awaitFile empties it once that run lets
+  // go. Otherwise it is locked now, or on a file system without such locks,
+  // where nothing more can be done than to go on.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Created::kHeld;
+  if (emptyLocked(fd, path, err)) return Created::kDone;
+  *file = FileHandle();
+  return Created::kFailed;
+}
+
+Result awaitFile(const FileHandle& file, const std::string& path, std::string* err) {
+  const int fd = static_cast<int>(file.native);
+  if (awaitLock(fd) == EINTR) return {Result::kInterrupted};
+  return emptyLocked(fd, path, err);
 }
 
 FileHandle openToAppend(const std::string& path, std::string* reason) {
@@ -316,7 +323,7 @@ WriteStep writeSome(std::intptr_t native, const void* data, std::size_t n, bool 
     // A descriptor set non-blocking (a FIFO opened so, or a standard stream
     // inherited so) is waited on while full rather than given up.
     const int failure = awaitReady(fd, POLLOUT, -1, console);
-    if (failure != 0) return {0, static_cast<SystemError>(failure), false};
+    if (failure != 0) return {0, static_cast<SystemError>(failure), failure == EINTR};
   }
 }
 
@@ -337,9 +344,8 @@ bool writeConsoleWindow(std::intptr_t, std::string_view, SystemError*) {
   return false;  // a terminal takes the bytes as they are
 }
 
-Folder* openFolder(const std::string&, const std::string& path, const WaitNotice& notice,
-                   FolderOpen* how) {
-  auto* folder = new Folder{-1, false, notice};
+Folder* openFolder(const std::string&, const std::string& path, FolderOpen* how) {
+  auto* folder = new Folder;
   // Read access, which flock needs on some systems (NFS), fails on a folder
   // that may be written but not listed (a drop box, mode 0333): it is still
   // the run's folder, held as a path, and its files are locked one by one.
@@ -360,7 +366,9 @@ LockTry tryLockFolder(Folder& folder, SystemError* error) {
   return LockTry::kFailed;
 }
 
-bool awaitFolderLock(Folder& folder) { return awaitLock(folder.fd) != EINTR; }
+Result awaitFolder(Folder& folder) {
+  return {awaitLock(folder.fd) == EINTR ? Result::kInterrupted : Result::kDone};
+}
 
 void FolderRelease::operator()(Folder* folder) const { delete folder; }
 
@@ -438,20 +446,23 @@ void endByInterruption() {
 
 bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
-std::ptrdiff_t readStdin(char* buf, std::size_t n) {
+Result readStdin(char* buf, std::size_t n, std::size_t* got) {
   for (;;) {
     // Waiting in poll rather than in read, so that an interruption that
     // comes just before the wait still ends it.
     const int waited = awaitReady(STDIN_FILENO, POLLIN, -1, false);
-    if (waited == EINTR) return -1;
-    const ssize_t got = ::read(STDIN_FILENO, buf, n);
-    if (got >= 0) return got;
-    if (errno == EINTR) continue;
+    if (waited == EINTR) return {Result::kInterrupted};
+    const ssize_t read = retried([&] { return ::read(STDIN_FILENO, buf, n); });
+    if (read >= 0) {
+      *got = static_cast<std::size_t>(read);
+      return {Result::kDone};
+    }
+    if (errno == EINTR) return {Result::kInterrupted};
     // Set non-blocking by another process that shares the input: nothing
     // has come yet, which is not the end. The wait above waits for it,
     // unless the wait itself failed.
     if ((errno == EAGAIN || errno == EWOULDBLOCK) && waited == 0) continue;
-    return -1;
+    return {Result::kFailed};
   }
 }
 

@@ -301,8 +301,8 @@ bool makeDir(const std::string& path) {
   return sys.problem == nullptr && CreateDirectoryW(sys.wide.c_str(), nullptr) != 0;
 }
 
-FileHandle createFile(const Folder& folder, const std::string& name, const std::string& path,
-                      std::string* err) {
+Created createFile(const Folder& folder, const std::string& name, const std::string& path,
+                   FileHandle* file, std::string* err) {
   // By its path, which names the folder the run holds: held without delete
   // sharing, it cannot have been renamed or removed meanwhile. The name is
   // joined without a second separator, so that the root folder ("/", "\")
@@ -310,7 +310,7 @@ FileHandle createFile(const Folder& folder, const std::string& name, const std::
   const SystemPath sys = systemPath(pathInFolder(folder.dir, name));
   if (sys.problem != nullptr) {
     *err = fileFailure("open", path, sys.problem);
-    return FileHandle();
+    return Created::kFailed;
   }
   // Write access only: the data is never read back. Readers may share the
   // file, writers not: a run on another machine writing through a share
@@ -319,11 +319,18 @@ FileHandle createFile(const Folder& folder, const std::string& name, const std::
   HANDLE h = CreateFileW(sys.wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    *err = fileFailure("open", path, openFailure(sys.wide, GetLastError()));
-    return FileHandle();
+    const DWORD code = GetLastError();
+    // Cut short by CancelSynchronousIo, which an interruption brings.
+    if (code == ERROR_OPERATION_ABORTED && caughtCount != 0) return Created::kInterrupted;
+    *err = fileFailure("open", path, openFailure(sys.wide, code));
+    return Created::kFailed;
   }
-  return FileHandle(toNative(h));
+  *file = FileHandle(toNative(h));
+  return Created::kDone;
 }
+
+// A folder here is always locked whole, so createFile never answers kHeld.
+Result awaitFile(const FileHandle&, const std::string&, std::string*) { return {Result::kDone}; }
 
 // Opened with FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts
 // every write at the end of the file as it is at that moment, so the
@@ -442,8 +449,7 @@ bool writeConsoleWindow(std::intptr_t native, std::string_view text, SystemError
   return true;
 }
 
-Folder* openFolder(const std::string& dir, const std::string& path, const WaitNotice&,
-                   FolderOpen* how) {
+Folder* openFolder(const std::string& dir, const std::string& path, FolderOpen* how) {
   auto* folder = new Folder;
   folder->dir = dir;
   *how = FolderOpen::kNone;
@@ -484,10 +490,12 @@ LockTry tryLockFolder(Folder& folder, SystemError* error) {
   }
 }
 
-bool awaitFolderLock(Folder& folder) {
+Result awaitFolder(Folder& folder) {
   const HANDLE waits[] = {folder.mutex, interruptEvent};
   const DWORD count = interruptEvent != nullptr ? 2 : 1;
-  return WaitForMultipleObjects(count, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1;
+  const bool interrupted =
+      WaitForMultipleObjects(count, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1;
+  return {interrupted ? Result::kInterrupted : Result::kDone};
 }
 
 void FolderRelease::operator()(Folder* folder) const { delete folder; }
@@ -544,21 +552,32 @@ void endByInterruption() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
 bool stdoutIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
-std::ptrdiff_t readStdin(char* buf, std::size_t n) {
-  if (n == 0) return 0;
-  if (caughtCount != 0) return -1;
+Result readStdin(char* buf, std::size_t n, std::size_t* got) {
+  *got = 0;
+  if (n == 0) return {Result::kDone};
+  if (caughtCount != 0) return {Result::kInterrupted};
   HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
   // Started without any standard input: there is nothing to read.
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) return 0;
-  if (isConsole(h)) return readConsole(h, buf, n);
-  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
-  DWORD got = 0;
-  if (!ReadFile(h, buf, want, &got, nullptr)) {
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return {Result::kDone};
+  std::ptrdiff_t read = 0;
+  if (isConsole(h)) {
+    read = readConsole(h, buf, n);
+  } else {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    DWORD done = 0;
     // A pipe whose writer has gone is the end of input, not an error; an
     // interruption cuts a read short (ERROR_OPERATION_ABORTED).
-    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    if (ReadFile(h, buf, want, &done, nullptr)) {
+      read = static_cast<std::ptrdiff_t>(done);
+    } else if (GetLastError() != ERROR_BROKEN_PIPE) {
+      read = -1;
+    }
   }
-  return static_cast<std::ptrdiff_t>(got);
+  if (read >= 0) {
+    *got = static_cast<std::size_t>(read);
+    return {Result::kDone};
+  }
+  return {caughtCount != 0 ? Result::kInterrupted : Result::kFailed};
 }
 
 LocalTime localTimeNow() {
