@@ -1,10 +1,12 @@
 // The scenarios every build of the program goes through, each a table of
 // cases run by every platform (tests/runner.h): "EveryPlatform.Case/Native",
-// ".../Arm64" and ".../Wine". A platform whose program is not configured
-// skips and says why. Cases that only one platform can make stay in tables
-// of their own.
+// ".../Arm64" and ".../Wine". A row that only some platforms can make says
+// which. A platform whose program is not there skips and says why.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,21 +18,89 @@ namespace {
 
 namespace fs = testutil::fs;
 using testutil::helpFor;
+using testutil::kEveryPlatform;
+using testutil::kLinuxPrograms;
 using testutil::kNote;
 using testutil::listDir;
-using testutil::Platform;
+using testutil::Platforms;
 using testutil::progress;
 using testutil::RunResult;
 using testutil::startingWith;
 
-class EveryPlatform : public testutil::ProgramTest, public ::testing::WithParamInterface<Platform> {
- protected:
-  void SetUp() override { start(GetParam()); }
-};
+BRIMFOLD_E2E_SUITE(EveryPlatform, kEveryPlatform);
 
-INSTANTIATE_TEST_SUITE_P(, EveryPlatform,
-                         ::testing::Values(Platform::kNative, Platform::kArm64, Platform::kWine),
-                         testutil::PlatformName());
+// Seconds since 1970 of a record's "YYYY/MM/DD HH:MM:SS", taken as UTC.
+std::int64_t stampSeconds(const std::string& time) {
+  std::tm tm{};
+  std::sscanf(time.c_str(), "%d/%d/%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+              &tm.tm_min, &tm.tm_sec);
+  tm.tm_year -= 1900;
+  tm.tm_mon -= 1;
+  return timegm(&tm);
+}
+
+// The time in Tokyo, the zone of every run (runner.h), as seconds since 1970.
+std::int64_t tokyoSecondsNow() { return std::time(nullptr) + 9 * 3600; }
+
+// Files of a size beyond one block, into a folder given by its path: the
+// exact console bytes and records, files of fresh random data each, the
+// partial block too, and the records' times in local time to the
+// microsecond. On Windows the folder is typed with "\" and shown with "/",
+// and redirected output is the UTF-8 bytes as they are, with "\n" line ends.
+TEST_P(EveryPlatform, BatchWritesExactFilesWithOneProgressLineEach) {
+  const fs::path data = tmp.path / "data";
+  fs::create_directories(data);
+  const std::int64_t before = tokyoSecondsNow();
+  const RunResult r = run({"-d", typed(data), "-n", "3", "-s", "15000000"});
+  const std::int64_t after = tokyoSecondsNow();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  std::string expected = logLine() + kNote;
+  for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
+    expected += progress(name, "15,000,000");
+  }
+  EXPECT_EQ(r.out, expected);
+
+  const std::vector<testutil::Record> recs = records();
+  const std::string d = shown(data);
+  EXPECT_EQ(testutil::sourcedMessages(recs),
+            (std::vector<std::string>{
+                "run_log.cpp: LogPath: " + logPath(),
+                "run_log.cpp: End: func initLogger",
+                "main.cpp: len(os.Args) = 7",
+                "file_generator.cpp: Start: func brimfold",
+                "file_generator.cpp: dir=" + typed(data) + ", size=15000000, num=3",
+                "file_generator.cpp: 10485760 1",
+                "file_generator.cpp: 4514240",
+                "file_generator.cpp: sample_ 1 sample_%01d",
+                "file_generator.cpp: FilePath: " + d + "/sample_1",
+                "file_generator.cpp: FilePath: " + d + "/sample_2",
+                "file_generator.cpp: FilePath: " + d + "/sample_3",
+            }));
+  bool wholeMillis = true;
+  std::string previous;
+  for (const testutil::Record& rec : recs) {
+    const std::int64_t at = stampSeconds(rec.time);
+    EXPECT_GE(at, before - 1) << rec.time;
+    EXPECT_LE(at, after + 1) << rec.time;
+    EXPECT_GE(rec.time, previous);
+    previous = rec.time;
+    if (rec.time.substr(23) != "000") wholeMillis = false;
+  }
+  EXPECT_FALSE(wholeMillis) << "the log times stop at milliseconds";
+
+  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2", "sample_3"}));
+  std::set<std::string> contents;
+  for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
+    const std::string bytes = testutil::readFile(data / name);
+    EXPECT_EQ(bytes.size(), 15000000u) << name;
+    // The partial block is fresh data, not a copy of the whole block's start.
+    EXPECT_NE(bytes.substr(10485760, 4096), bytes.substr(0, 4096)) << name;
+    contents.insert(bytes);
+  }
+  EXPECT_EQ(contents.size(), 3u);
+  EXPECT_TRUE(listDir(work).empty());
+}
 
 // A help word shows the help text alone, whatever stands around it (the
 // other help words are the command line's unit tests). Its default folder
@@ -128,6 +198,7 @@ TEST_P(EveryPlatform, FilesThatCannotBeCreated) {
 struct OptionErrorCase {
   std::vector<std::string> args;
   const char* error;
+  Platforms on = kEveryPlatform;
 };
 
 // What the platform can change of an option error; the grammar itself is
@@ -142,22 +213,17 @@ const OptionErrorCase kOptionErrors[] = {
     {{"-n", "日本"}, "invalid value \"日本\" for flag -n: parse error"},
     // Wine quotes the word; the program must take the quotes off again.
     {{"-s", "1 000"}, "invalid value \"1 000\" for flag -s: parse error"},
-};
-
-// Bytes that are no text, which only a Linux command line carries as they
-// are.
-const OptionErrorCase kLinuxOptionErrors[] = {
-    {{"-n", "\x1b[31m日本\xff"}, "invalid value \"\\x1b[31m日本\\xff\" for flag -n: parse error"},
+    // Bytes that are no text, which only a Linux command line carries as
+    // they are.
+    {{"-n", "\x1b[31m日本\xff"},
+     "invalid value \"\\x1b[31m日本\\xff\" for flag -n: parse error",
+     kLinuxPrograms},
 };
 
 // The error, then the help text on standard error; the log holds its
 // first records only, and nothing is written.
 TEST_P(EveryPlatform, OptionErrors) {
-  std::vector<OptionErrorCase> cases(std::begin(kOptionErrors), std::end(kOptionErrors));
-  if (runner().platform() != Platform::kWine) {
-    cases.insert(cases.end(), std::begin(kLinuxOptionErrors), std::end(kLinuxOptionErrors));
-  }
-  for (const OptionErrorCase& c : cases) {
+  for (const OptionErrorCase& c : testutil::rowsOn(GetParam(), kOptionErrors)) {
     SCOPED_TRACE(c.error);
     const RunResult r = testutil::runProgram(options(c.args, "", "brimfold"));
     EXPECT_EQ(r.status, 2);
@@ -205,25 +271,48 @@ TEST_P(EveryPlatform, EndOfInputEndsTheMenu) {
   struct Case {
     const char* input;
     std::string tail;  // what is shown after the first menu
-    bool onWindows;
+    Platforms on;
   };
   const Case kCases[] = {
-      {"", "", true},
-      {"1\n", "作成先ディレクトリのパスを入力してください:", false},
-      {"2\n", "容量単位を入力してください [B/KB/MB/GB/TB]:", false},
-      {"2\nMB\n", "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:", false},
-      {"2\r\nMB\r\n", "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:", true},
-      {"3\n", "作成個数を入力してください:", false},
-      {"d\n", "Debug:", false},
-      {"x\n", "x\n対応する数字を入力して下さい\n" + menu(), true},
+      {"", "", kEveryPlatform},
+      {"1\n", "作成先ディレクトリのパスを入力してください:", kLinuxPrograms},
+      {"2\n", "容量単位を入力してください [B/KB/MB/GB/TB]:", kLinuxPrograms},
+      {"2\nMB\n",
+       "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:", kLinuxPrograms},
+      {"2\r\nMB\r\n",
+       "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:", kEveryPlatform},
+      {"3\n", "作成個数を入力してください:", kLinuxPrograms},
+      {"d\n", "Debug:", kLinuxPrograms},
+      {"x\n", "x\n対応する数字を入力して下さい\n" + menu(), kEveryPlatform},
   };
-  for (const Case& c : kCases) {
-    if (runner().platform() == Platform::kWine && !c.onWindows) continue;
+  for (const Case& c : testutil::rowsOn(GetParam(), kCases)) {
     SCOPED_TRACE(c.input);
     const RunResult r = run({}, c.input);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, logLine() + menu() + c.tail);
   }
+}
+
+// A hard link in place of the log (made on the host: Wine keeps the link
+// count of the file it opens) names the user's document too: the document
+// is left alone and the records go to standard error, after why.
+TEST_P(EveryPlatform, LogIsAHardLink) {
+  fs::create_directories(home / ".logs");
+  testutil::writeFile(home / "doc.txt", "the user's document\r\n");
+  fs::create_hard_link(home / "doc.txt", home / ".logs/brimfold_last.log");
+  const RunResult r = run({"-n", "1", "-s", "10"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(testutil::readFile(home / "doc.txt"), "the user's document\r\n");
+  EXPECT_EQ(r.out, kNote + progress("sample_1", "10"));
+  const std::vector<std::string> m = testutil::messagesOf(testutil::parseRecords(r.err));
+  EXPECT_EQ(startingWith(m, {"Errer: "}),
+            (std::vector<std::string>{
+                "Errer: open " + logPath() + ": too many links",
+                "Errer: ログファイル" + logPath() + "の作成に失敗しました。ログを画面出力します。",
+            }));
+  EXPECT_EQ(startingWith(m, {"FilePath: "}),
+            std::vector<std::string>{"FilePath: " + shown(work) + "/sample_1"});
+  EXPECT_EQ(fs::file_size(work / "sample_1"), 10u);
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ inline const std::string kNote =
     "Note: 末尾が'*'の時はランダムデータを作成しています。"
     "末尾が'/'の時はデータをファイルに書き込んでいます\n";
 
+// The line a run prints when another run holds what it writes into: the
+// folder, or in a folder locked file by file the file.
+inline std::string waitingLine(const std::string& what) {
+  return "'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
+}
+
 struct Record {
   std::string file;
   int line;
