@@ -3,6 +3,7 @@
 // ".../Arm64" and ".../Wine". A row that only some platforms can make says
 // which. A platform whose program is not there skips and says why.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -292,6 +293,84 @@ TEST_P(EveryPlatform, EndOfInputEndsTheMenu) {
     EXPECT_EQ(r.out, logLine() + menu() + c.tail);
   }
 }
+
+// A standard stream closed before the program starts (Wine gives it no
+// handle): console writes then go nowhere, not into a sample file or the
+// log, and reads end the input. Each row is a test of its own,
+// "ClosedStream.Case/Native" and ".../Wine"; not under qemu, whose own
+// files would take the closed descriptor.
+struct ClosedStreamCase {
+  const char* name;
+  int closed;                     // the descriptor closed in the child
+  bool noLog;                     // the home folder is a file: the records go to standard error
+  std::vector<std::string> args;  // after "-d <folder>" for a run that writes files
+  int status;
+  Platforms on;
+};
+
+constexpr Platforms kWithoutQemu{testutil::kNativeOnly.bits | testutil::kWineOnly.bits};
+
+const ClosedStreamCase kClosedStreams[] = {
+    {"StdoutWithALog", 1, false, {"-n", "3", "-s", "20000000"}, 0, kWithoutQemu},
+    {"StdoutWithoutALog", 1, true, {"-n", "3", "-s", "20000000"}, 0, kWithoutQemu},
+    {"StdinAtTheMenu", 0, false, {}, 1, kWithoutQemu},
+    // The error and the help text go nowhere, not into the log. (The
+    // Windows program, which finds no handle there, records that it cannot
+    // write them.)
+    {"StderrAndAnOptionError", 2, false, {"-x"}, 2, testutil::kNativeOnly},
+};
+
+void checkClosedStream(testutil::ProgramTest& t, const ClosedStreamCase& c) {
+  const fs::path data = t.tmp.path / "data";
+  fs::create_directories(data);
+  if (c.noLog) {
+    testutil::writeFile(t.tmp.path / "plain", "a file, so that no log can be made");
+    t.profile = t.typed(t.tmp.path / "plain");
+  }
+  const bool writes = c.args.size() > 1;
+  std::vector<std::string> args = c.args;
+  if (writes) args.insert(args.begin(), {"-d", t.typed(data)});
+  testutil::RunOptions opt = t.options(args);
+  const int closed = c.closed;
+  opt.inChild = [closed] { close(closed); };
+  const RunResult r = testutil::runProgram(opt);
+  EXPECT_EQ(r.status, c.status);
+  // Standard output shows the menu when input is closed, nothing when it
+  // is closed itself, and the log's line before an option error.
+  const std::string expected[] = {t.logLine() + t.menu(), "", t.logLine()};
+  EXPECT_EQ(r.out, expected[c.closed]);
+  const std::string records =
+      c.noLog ? r.err : testutil::readFile(t.home / ".logs/brimfold_last.log");
+  const std::vector<std::string> m = testutil::messagesOf(testutil::parseRecords(records));
+  if (!c.noLog) {
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_TRUE(listDir(t.work).empty());
+  if (!writes) {
+    EXPECT_TRUE(listDir(data).empty());
+    EXPECT_TRUE(startingWith(m, {"Menu Answer"}).empty());
+    if (c.closed == 2) {
+      EXPECT_EQ(m, (std::vector<std::string>{"LogPath: " + t.logPath(), "End: func initLogger"}));
+    }
+    return;
+  }
+  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2", "sample_3"}));
+  for (const std::string& name : listDir(data)) {
+    const std::string bytes = testutil::readFile(data / name);
+    EXPECT_EQ(bytes.size(), 20000000u) << name;
+    EXPECT_TRUE(testutil::looksRandom(bytes)) << name;
+  }
+  // The records, all of them whole, and nothing else.
+  EXPECT_EQ(records.find("Note:"), std::string::npos);
+  const std::string d = t.shown(data);
+  EXPECT_EQ(
+      startingWith(m, {"FilePath: "}),
+      (std::vector<std::string>{"FilePath: " + d + "/sample_1", "FilePath: " + d + "/sample_2",
+                                "FilePath: " + d + "/sample_3"}));
+}
+
+[[maybe_unused]] const bool kClosedStreamsRegistered =
+    testutil::registerRows("ClosedStream", kClosedStreams, checkClosedStream, __FILE__, __LINE__);
 
 // A hard link in place of the log (made on the host: Wine keeps the link
 // count of the file it opens) names the user's document too: the document

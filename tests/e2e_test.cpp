@@ -1,8 +1,10 @@
 // Runs the built program in a temporary directory with a temporary HOME and
 // compares exact console bytes, log records, files and exit statuses: the
-// Linux program's own cases, each run by the native build and by the arm64
-// build under qemu (tests/runner.h). The scenarios that the Windows program
-// shares are in e2e_shared_test.cpp.
+// Linux program's own cases (tests/runner.h). Those of E2E and Menu run on
+// both Linux builds, the native one and the arm64 one under qemu; those of
+// NativeProgram and Hostile on the native build alone, as under qemu they
+// would measure qemu. The scenarios that the Windows program shares are in
+// e2e_shared_test.cpp.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -33,6 +35,7 @@ using testutil::fs::path;
 using testutil::helpFor;
 using testutil::kNote;
 using testutil::listDir;
+using testutil::looksRandom;
 using testutil::menuText;
 using testutil::hasMessage;
 using testutil::messagesOf;
@@ -693,7 +696,8 @@ struct Files {
 };
 
 // The records, in the log or on standard error, that begin with prefix:
-// exactly these, or only so many of them (kSome: at least one).
+// exactly these, or only so many of them (none unless given; kSome: at
+// least one).
 struct Records {
   enum Where {
     kLog,
@@ -702,7 +706,7 @@ struct Records {
   } where;
   const char* prefix;
   std::vector<std::string> exactly = {};
-  int count = -1;
+  int count = 0;
 };
 constexpr int kSome = -2;
 
@@ -711,8 +715,6 @@ struct HostileCase {
   const char* script;
   std::vector<Made> made = {};
   int status;
-  const char* out = nullptr;  // standard output exactly, when given
-  const char* err = nullptr;  // standard error exactly, when given
   std::vector<std::string> outHolds = {};
   std::vector<const char*> outLacks = {};
   std::vector<Files> files = {};
@@ -732,34 +734,6 @@ const std::string kEndlessLineEchoed =
 const std::string kLog = "/.logs/brimfold_last.log";
 
 const HostileCase kHostileCases[] = {
-    {.name = "StdoutClosedWithoutALog",
-     .script = R"(timeout 60 "$0" -d "$W" -n 3 -s 20000000 >&-)",
-     .made = {{Made::kFile, "$H", "a file, so that no log can be made"}},
-     .status = 0,
-     .out = "",
-     .files = {{"$W", 3, 20000000}},
-     // The records went to standard error, all of them whole.
-     .records = {{Records::kStderr, "FilePath: ", {}, 3}},
-     .random = {"$W/sample_1"}},
-    {.name = "StdoutClosedWithALog",
-     .script = R"(timeout 60 "$0" -d "$W" -n 2 -s 1000 >&-)",
-     .status = 0,
-     .err = "",
-     .files = {{"$W", 2, 1000}},
-     // Only records: any console text in the log fails its parsing.
-     .records = {{Records::kLog, "FilePath: ", {}, 2}}},
-    // The error and the help text go nowhere, not into the log.
-    {.name = "StderrClosedAndAnOptionError",
-     .script = R"(timeout 60 "$0" -x 2>&-)",
-     .status = 2,
-     .out = "LogPath: $L\n",
-     .records = {{Records::kLog, "", {"LogPath: $L", "End: func initLogger"}}}},
-    {.name = "StdinClosedAtTheMenu",
-     .script = R"(timeout 60 "$0" <&-)",
-     .status = 1,
-     .out = "LogPath: $L\n$MENU",
-     .records = {{Records::kLog, "Menu Answer", {}, 0}},
-     .workHolds = std::vector<std::string>{}},
     {.name = "ConsoleReaderGoesAway",
      .script = R"(timeout 60 "$0" -d "$W" -n 40 -s 3000000 | head -c 10 >/dev/null
         exit "${PIPESTATUS[0]}")",
@@ -872,12 +846,6 @@ std::string readFileIfAny(const path& p) {
   return testutil::fs::exists(p) ? readFile(p) : std::string("(missing)");
 }
 
-// A console line or a record inside a sample file would show here; random
-// data holds these seven or five bytes by chance once in 2^56 or 2^40 tries.
-bool looksRandom(const std::string& bytes) {
-  return bytes.find("sample_") == std::string::npos && bytes.find(".cpp:") == std::string::npos;
-}
-
 // A row's text with $MENU, $L, $W and $H put in.
 std::string expand(std::string text, const testutil::ProgramTest& t) {
   const std::pair<const char*, std::string> names[] = {
@@ -941,12 +909,6 @@ void checkHostile(testutil::ProgramTest& t, const HostileCase& c) {
   const RunResult r = runScript(t, c.script);
   ASSERT_NE(r.status, 124) << "the program hung; stdout:\n" << r.out << "\nstderr:\n" << r.err;
   EXPECT_EQ(r.status, c.status) << r.err;
-  if (c.out) {
-    EXPECT_EQ(r.out, expand(c.out, t));
-  }
-  if (c.err) {
-    EXPECT_EQ(r.err, expand(c.err, t));
-  }
   for (const std::string& part : c.outHolds) {
     EXPECT_NE(r.out.find(expand(part, t)), std::string::npos) << expand(part, t);
   }

@@ -201,6 +201,12 @@ inline std::string failedProgress(const std::string& name, const std::string& to
          "' への書き込みに失敗しました\n";
 }
 
+// Whether bytes the program wrote as data hold no console line and no
+// record, as random data does but for a chance of once in 2^40 tries.
+inline bool looksRandom(const std::string& bytes) {
+  return bytes.find("sample_") == std::string::npos && bytes.find(".cpp:") == std::string::npos;
+}
+
 inline std::vector<std::string> messagesOf(const std::vector<Record>& records) {
   std::vector<std::string> messages;
   for (const Record& r : records) messages.push_back(r.message);

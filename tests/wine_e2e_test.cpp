@@ -365,63 +365,6 @@ TEST_P(Windows, TwoRunsShareTheLog) {
 
 #endif  // __linux__
 
-// A standard stream closed before the program starts: Wine gives it no
-// handle. Console writes then go nowhere, not into a sample file or the
-// log, and reads end the input.
-TEST_P(Windows, ClosedStandardStreams) {
-  const path data = tmp.path / "data";
-  fs::create_directories(data);
-  testutil::writeFile(tmp.path / "plain", "x");
-  struct Case {
-    const char* what;
-    int closed;           // the descriptor closed in the child
-    std::string profile;  // USERPROFILE
-    std::vector<std::string> args;
-    int status;
-    std::string out;
-  };
-  const Case kCases[] = {
-      {"stdout, with a log",
-       1,
-       winPath(home),
-       {"-d", winPath(data), "-n", "3", "-s", "20000000"},
-       0,
-       ""},
-      // No log to take the place of the console: the records go to stderr.
-      {"stdout, no log",
-       1,
-       winPath(tmp.path / "plain"),
-       {"-d", winPath(data), "-n", "3", "-s", "20000000"},
-       0,
-       ""},
-      {"stdin, at the menu", 0, winPath(home), {}, 1, logLine() + menu()},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.what);
-    for (const std::string& name : listDir(data)) fs::remove(data / name);
-    profile = c.profile;
-    const int closed = c.closed;
-    RunOptions opt = options(c.args);
-    opt.inChild = [closed] { close(closed); };
-    const RunResult r = testutil::runProgram(opt);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, c.out);
-    if (c.args.empty()) continue;
-    EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2", "sample_3"}));
-    for (const std::string& name : listDir(data)) {
-      const std::string bytes = readFile(data / name);
-      EXPECT_EQ(bytes.size(), 20000000u) << name;
-      EXPECT_EQ(bytes.find("sample_"), std::string::npos) << name;
-    }
-    const std::string records =
-        c.profile == winPath(home) ? readFile(home / ".logs/brimfold_last.log") : r.err;
-    EXPECT_EQ(records.find("Note:"), std::string::npos);
-    const std::vector<std::string> m = messagesOf(parseRecords(records));
-    EXPECT_EQ(startingWith(m, {"FilePath: "}).size(), 3u);
-    EXPECT_TRUE(testutil::hasMessage(m, "FilePath: " + shown(data) + "/sample_3"));
-  }
-}
-
 // A drive letter of the Wine prefix for a folder of the test's own, for as
 // long as the test runs: a Windows path that starts at the root of the
 // current drive ("\.logs") then lands in it, not in the host's "/".
