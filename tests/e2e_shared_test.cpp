@@ -372,6 +372,66 @@ void checkClosedStream(testutil::ProgramTest& t, const ClosedStreamCase& c) {
 [[maybe_unused]] const bool kClosedStreamsRegistered =
     testutil::registerRows("ClosedStream", kClosedStreams, checkClosedStream, __FILE__, __LINE__);
 
+// Answers from a file, with the CRLF line ends a Windows editor writes, as
+// they are saved: UTF-8, with a byte-order mark (older Notepad, PowerShell
+// 5), or UTF-16 after its mark (PowerShell 5's ">" and Out-File, Notepad's
+// "Unicode"). Each answer takes effect; the folder, typed in quotes with a
+// "\\" and a character beyond 16 bits, arrives as its UTF-8 bytes.
+TEST_P(EveryPlatform, AnswersFromAFile) {
+  struct Case {
+    const char* what;
+    const char* mark;
+    enum { kUtf8, kUtf16Le, kUtf16Be } encoding;
+  };
+  const Case kCases[] = {
+      {"UTF-8", "", Case::kUtf8},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF", Case::kUtf8},
+      {"UTF-16LE", "\xFF\xFE", Case::kUtf16Le},
+      {"UTF-16BE", "\xFE\xFF", Case::kUtf16Be},
+  };
+  // The same answers, written out in each form.
+  const std::u16string answers =
+      u"3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n\"日本語\\\U0001F600\"\r\n0\r\nq\r\n";
+  const std::string utf8 = "3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n\"日本語\\\U0001F600\"\r\n0\r\nq\r\n";
+  const fs::path data = work / "日本語" / "\U0001F600";
+  const std::string d = "日本語/\U0001F600";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(work / "日本語");
+    fs::create_directories(data);
+    std::string input = c.mark;
+    if (c.encoding == Case::kUtf8) {
+      input += utf8;
+    } else {
+      for (const char16_t u : answers) {
+        const char high = static_cast<char>(u >> 8);
+        const char low = static_cast<char>(u & 0xFF);
+        input += c.encoding == Case::kUtf16Be ? high : low;
+        input += c.encoding == Case::kUtf16Be ? low : high;
+      }
+    }
+    const RunResult r = run({}, input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
+                         "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
+                         "1 x 1024^1 = 1,024" + menu("1,024", "2") +
+                         "作成先ディレクトリのパスを入力してください:" +
+                         testutil::menuText(d, "1,024", "2") + kNote +
+                         progress("sample_1", "1,024") + progress("sample_2", "1,024") +
+                         testutil::menuText(d, "1,024", "2"));
+    const std::vector<testutil::Record> recs = records();
+    EXPECT_EQ(startingWith(testutil::messagesOf(recs), {"Menu Answer = ", "FilePath: "}),
+              (std::vector<std::string>{"Menu Answer = 3", "Menu Answer = 2", "Menu Answer = 1",
+                                        "Menu Answer = 0", "FilePath: " + d + "/sample_1",
+                                        "FilePath: " + d + "/sample_2", "Menu Answer = q"}));
+    EXPECT_TRUE(testutil::hasMessage(testutil::sourcedMessages(recs), "menu.cpp: Menu Answer = q"));
+    EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
+    EXPECT_EQ(fs::file_size(data / "sample_2"), 1024u);
+    EXPECT_EQ(listDir(work), std::vector<std::string>{"日本語"});
+  }
+}
+
 // A hard link in place of the log (made on the host: Wine keeps the link
 // count of the file it opens) names the user's document too: the document
 // is left alone and the records go to standard error, after why.

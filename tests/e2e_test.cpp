@@ -594,37 +594,6 @@ TEST_P(Menu, CrlfInput) {
             (std::vector<std::string>{"Menu Answer = 3", "Menu Answer = 1", "Menu Answer = q"}));
 }
 
-// Answers saved as UTF-16 (PowerShell 5's ">" and Out-File, Notepad's
-// "Unicode"), with the byte-order mark and CRLF line ends such files have.
-TEST_P(Menu, Utf16AnswersFile) {
-  const std::u16string answers =
-      u"3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n\"日本語\\\U0001F600\"\r\n0\r\nq\r\n";
-  for (const bool bigEndian : {false, true}) {
-    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-    std::string input = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t u : answers) {
-      const char high = static_cast<char>(u >> 8);
-      const char low = static_cast<char>(u & 0xFF);
-      input += bigEndian ? high : low;
-      input += bigEndian ? low : high;
-    }
-    const path data = work / "日本語" / "\U0001F600";
-    testutil::fs::remove_all(work / "日本語");
-    testutil::fs::create_directories(data);
-    const RunResult r = run({}, input);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "");
-    // Each answer took effect; the folder arrived as its UTF-8 bytes.
-    EXPECT_EQ(startingWith(messages(), {"Menu Answer = "}),
-              (std::vector<std::string>{"Menu Answer = 3", "Menu Answer = 2", "Menu Answer = 1",
-                                        "Menu Answer = 0", "Menu Answer = q"}));
-    const std::string last = menuText("日本語/\U0001F600", "1,024", "2");
-    EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), last.size())), last);
-    EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
-    EXPECT_EQ(testutil::fs::file_size(data / "sample_2"), 1024u);
-  }
-}
-
 TEST_P(Menu, GeneratesTwiceWithTheCurrentSettings) {
   const RunResult r = run({}, "3\n2\n2\nB\n5\n0\n0\nq");  // the last line has no line end
   EXPECT_EQ(r.status, 1);

@@ -332,13 +332,14 @@ struct PlatformName {
 struct Platforms {
   unsigned bits;
   constexpr bool has(Platform platform) const {
-    return (bits >> static_cast<unsigned>(platform) & 1u) != 0;
+    return ((bits >> static_cast<unsigned>(platform)) & 1u) != 0;
   }
 };
 
 constexpr unsigned bitOf(Platform platform) { return 1u << static_cast<unsigned>(platform); }
 
-// One build, both Linux builds, every build.
+// The native build alone, the Windows build alone, both Linux builds (the
+// native one and the arm64 one under qemu), every build.
 inline constexpr Platforms kNativeOnly{bitOf(Platform::kNative)};
 inline constexpr Platforms kWineOnly{bitOf(Platform::kWine)};
 inline constexpr Platforms kLinuxPrograms{bitOf(Platform::kNative) | bitOf(Platform::kArm64)};

@@ -15,7 +15,6 @@
 #include "runner.h"
 #include "test_util.h"
 #include "tmux_session.h"
-#include "wtf8.h"
 
 namespace {
 
@@ -422,52 +421,6 @@ TEST_P(Windows, NoUserProfile) {
 }
 
 // ---------------------------------------------------------------- menu mode
-
-// A script from a file, with the CRLF line ends a Windows editor writes;
-// saved as UTF-8 by older Notepad or PowerShell 5 it starts with a
-// byte-order mark, which the menu reads as if it were not there.
-// PowerShell 5's ">" and Out-File, and Notepad's "Unicode", save UTF-16LE
-// after its byte-order mark.
-TEST_P(Windows, MenuFromAFile) {
-  struct Saved {
-    const char* what;
-    std::string mark;
-    bool utf16;
-  };
-  const Saved kSaved[] = {
-      {"UTF-8", "", false},
-      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF", false},
-      {"UTF-16LE", "\xFF\xFE", true},
-  };
-  for (const Saved& saved : kSaved) {
-    SCOPED_TRACE(saved.what);
-    const path data = tmp.path / "日本語フォルダ";
-    fs::remove_all(data);
-    fs::create_directories(data);
-    const std::string script = "3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n" + winPath(data) + "\r\n0\r\nq\r\n";
-    std::string input = saved.mark + (saved.utf16 ? "" : script);
-    if (saved.utf16) {
-      for (const char16_t u : wtf8ToUtf16Lossy(script)) {
-        input += static_cast<char>(u & 0xFF);
-        input += static_cast<char>(u >> 8);
-      }
-    }
-    const RunResult r = run({}, input);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "");
-    const std::string d = shown(data);
-    EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
-                         "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
-                         "1 x 1024^1 = 1,024" + menu("1,024", "2") +
-                         "作成先ディレクトリのパスを入力してください:" + menuText(d, "1,024", "2") +
-                         kNote + progress("sample_1", "1,024") + progress("sample_2", "1,024") +
-                         menuText(d, "1,024", "2"));
-    EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
-    EXPECT_EQ(fs::file_size(data / "sample_2"), 1024u);
-    EXPECT_TRUE(listDir(work).empty());
-    EXPECT_TRUE(testutil::hasMessage(sourcedMessages(records()), "menu.cpp: Menu Answer = q"));
-  }
-}
 
 // A folder typed at the menu that the system cannot be given as it is: a
 // NUL byte would cut the path short before the existing file "v" (which
