@@ -232,44 +232,60 @@ TEST_P(E2E, NegativeSizeIsRefused) {
 }
 
 // A file-size limit makes writes fail for real: the first write past it is
-// cut short, the next one fails with EFBIG.
-TEST_P(E2E, WriteFailuresAreReportedAndTheRunGoesOn) {
-  RunOptions opt = options({"-n", "2", "-s", "15000000"});
-  opt.fileSizeLimit = 12000000;
-  const RunResult r = testutil::runProgram(opt);
-  EXPECT_EQ(r.status, 1);
-  // The second block is filled and fails as it is written.
-  std::string expected = logLine() + kNote;
-  for (const std::string n : {"sample_1", "sample_2"}) {
-    expected += "\r" + n + ": 0 / 15,000,000 *\r" + n + ": 10,485,760 / 15,000,000 *\r" + n +
-                ": 10,485,760 / 15,000,000 /\r" + n + ": 10,485,760 / 15,000,000  \r" + n +
-                ": 15,000,000 / 15,000,000 *\r" + n + ": 15,000,000 / 15,000,000 /\n'" +
-                (work / n).string() + "' への書き込みに失敗しました\n";
-    EXPECT_EQ(testutil::fs::file_size(work / n), 12000000u);
+// cut short, the next one fails with EFBIG. Each failure is shown after the
+// block it cut short and recorded right after the path it is about, and the
+// run goes on with the next file.
+TEST_P(E2E, WriteFailures) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // after "-d="
+    long limit;                     // the file-size limit; the console and the log are files too
+    std::string out;                // after the Note line
+    std::vector<std::string> records;
+    std::vector<std::string> files;  // each holds the limit
+  };
+  const Case kCases[] = {
+      // The second block is filled and fails as it is written.
+      {"in the second block",
+       {"-n", "2", "-s", "15000000"},
+       12000000,
+       "\rsample_1: 0 / 15,000,000 *\rsample_1: 10,485,760 / 15,000,000 *"
+       "\rsample_1: 10,485,760 / 15,000,000 /\rsample_1: 10,485,760 / 15,000,000  "
+       "\rsample_1: 15,000,000 / 15,000,000 *\rsample_1: 15,000,000 / 15,000,000 /\n"
+       "'sample_1' への書き込みに失敗しました\n"
+       "\rsample_2: 0 / 15,000,000 *\rsample_2: 10,485,760 / 15,000,000 *"
+       "\rsample_2: 10,485,760 / 15,000,000 /\rsample_2: 10,485,760 / 15,000,000  "
+       "\rsample_2: 15,000,000 / 15,000,000 *\rsample_2: 15,000,000 / 15,000,000 /\n"
+       "'sample_2' への書き込みに失敗しました\n",
+       {"FilePath: sample_1", "Errer: write sample_1: file too large", "FilePath: sample_2",
+        "Errer: write sample_2: file too large"},
+       {"sample_1", "sample_2"}},
+      {"in the first block",
+       {"-n", "1", "-s", "10485761"},
+       5000000,
+       "\rsample_1: 0 / 10,485,761 *\rsample_1: 10,485,760 / 10,485,761 *"
+       "\rsample_1: 10,485,760 / 10,485,761 /\n"
+       "'sample_1' への書き込みに失敗しました\n",
+       {"FilePath: sample_1", "Errer: write sample_1: file too large"},
+       {"sample_1"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testutil::fs::remove_all(work);
+    testutil::fs::create_directories(work);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "-d=");
+    RunOptions opt = options(args);
+    opt.fileSizeLimit = c.limit;
+    const RunResult r = testutil::runProgram(opt);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, logLine() + kNote + c.out);
+    EXPECT_EQ(startingWith(messages(), {"FilePath: ", "Errer: "}), c.records);
+    EXPECT_EQ(listDir(work), c.files);
+    for (const std::string& name : c.files) {
+      EXPECT_EQ(testutil::fs::file_size(work / name), static_cast<std::uintmax_t>(c.limit)) << name;
+    }
   }
-  EXPECT_EQ(r.out, expected);
-  // Each failure right after the path it is about.
-  EXPECT_EQ(startingWith(messages(), {"FilePath: ", "Errer: "}),
-            (std::vector<std::string>{
-                "FilePath: " + work.string() + "/sample_1",
-                "Errer: write " + work.string() + "/sample_1: file too large",
-                "FilePath: " + work.string() + "/sample_2",
-                "Errer: write " + work.string() + "/sample_2: file too large",
-            }));
-}
-
-TEST_P(E2E, WriteFailureInTheFirstBlock) {
-  RunOptions opt = options({"-n", "1", "-s", "10485761", "-d="});
-  opt.fileSizeLimit = 5000000;  // the console and the log are files too
-  const RunResult r = testutil::runProgram(opt);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, logLine() + kNote +
-                       "\rsample_1: 0 / 10,485,761 *\rsample_1: 10,485,760 / 10,485,761 *"
-                       "\rsample_1: 10,485,760 / 10,485,761 /\n"
-                       "'sample_1' への書き込みに失敗しました\n");
-  EXPECT_EQ(startingWith(messages(), {"Errer: "}),
-            std::vector<std::string>{"Errer: write sample_1: file too large"});
-  EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 5000000u);
 }
 
 // "foo" ends the options, so the defaults make ten files of 10 MiB; they
