@@ -889,7 +889,7 @@ void checkHostile(testutil::ProgramTest& t, const HostileCase& c) {
   for (const Made& m : c.made) {
     makeFor(m, t);
     if (::testing::Test::HasFatalFailure()) return;
-    targetWasThere.push_back(fs::exists(expand(m.content, t)));
+    targetWasThere.push_back(m.kind == Made::kSymlink && fs::exists(expand(m.content, t)));
   }
   const RunResult r = runScript(t, c.script);
   ASSERT_NE(r.status, 124) << "the program hung; stdout:\n" << r.out << "\nstderr:\n" << r.err;
@@ -937,8 +937,9 @@ void checkHostile(testutil::ProgramTest& t, const HostileCase& c) {
     EXPECT_EQ(listDir(t.work), *c.workHolds);
   }
   for (const char* file : c.random) {
-    const std::string bytes = readFileIfAny(expand(file, t));
-    EXPECT_TRUE(looksRandom(bytes.substr(0, 100000))) << file;
+    const std::string bytes = readFile(expand(file, t)).substr(0, 100000);
+    EXPECT_FALSE(bytes.empty()) << file;
+    EXPECT_TRUE(looksRandom(bytes)) << file;
   }
   if (c.smallPeak) {
     // The line alone is 200 MB; the program needs a few MiB besides the
