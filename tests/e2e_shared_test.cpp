@@ -18,6 +18,7 @@
 namespace {
 
 namespace fs = testutil::fs;
+using testutil::hasMessage;
 using testutil::helpFor;
 using testutil::kEveryPlatform;
 using testutil::kLinuxPrograms;
@@ -27,6 +28,7 @@ using testutil::Platforms;
 using testutil::progress;
 using testutil::RunResult;
 using testutil::startingWith;
+using testutil::TempDir;
 
 BRIMFOLD_E2E_SUITE(EveryPlatform, kEveryPlatform);
 
@@ -101,6 +103,116 @@ TEST_P(EveryPlatform, BatchWritesExactFilesWithOneProgressLineEach) {
   }
   EXPECT_EQ(contents.size(), 3u);
   EXPECT_TRUE(listDir(work).empty());
+}
+
+TEST_P(EveryPlatform, BlockBoundariesInTheProgressLine) {
+  struct Case {
+    const char* size;
+    std::string line;  // everything after the "Note: " line
+  };
+  const Case kCases[] = {
+      {"0", "\rsample_1: 0 / 0 *\rsample_1: 0 / 0 *\rsample_1: 0 / 0 /\rsample_1: 0 / 0  \n"},
+      {"1000",
+       "\rsample_1: 0 / 1,000 *\rsample_1: 1,000 / 1,000 *"
+       "\rsample_1: 1,000 / 1,000 /\rsample_1: 1,000 / 1,000  \n"},
+      {"10485760",
+       "\rsample_1: 0 / 10,485,760 *"
+       "\rsample_1: 10,485,760 / 10,485,760 *\rsample_1: 10,485,760 / 10,485,760 /"
+       "\rsample_1: 10,485,760 / 10,485,760  "
+       "\rsample_1: 10,485,760 / 10,485,760 *\rsample_1: 10,485,760 / 10,485,760 /"
+       "\rsample_1: 10,485,760 / 10,485,760  \n"},
+      {"25000000",
+       "\rsample_1: 0 / 25,000,000 *"
+       "\rsample_1: 10,485,760 / 25,000,000 *\rsample_1: 10,485,760 / 25,000,000 /"
+       "\rsample_1: 10,485,760 / 25,000,000  "
+       "\rsample_1: 20,971,520 / 25,000,000 *\rsample_1: 20,971,520 / 25,000,000 /"
+       "\rsample_1: 20,971,520 / 25,000,000  "
+       "\rsample_1: 25,000,000 / 25,000,000 *\rsample_1: 25,000,000 / 25,000,000 /"
+       "\rsample_1: 25,000,000 / 25,000,000  \n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.size);
+    const RunResult r = run({"-n", "1", "-s", c.size});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, logLine() + kNote + c.line);
+    EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), std::stoull(c.size));
+    const std::vector<std::string> m = messages();
+    const std::int64_t size = std::stoll(c.size);
+    EXPECT_EQ(startingWith(m, {"10485760 "}),
+              (std::vector<std::string>{"10485760 " + std::to_string(size / 10485760)}));
+    EXPECT_TRUE(hasMessage(m, std::to_string(size % 10485760)));
+  }
+}
+
+TEST_P(EveryPlatform, FileNamesFollowTheCount) {
+  struct Case {
+    const char* num;
+    const char* first;
+    const char* last;
+    std::size_t files;
+    const char* formatRecord;
+  };
+  const Case kCases[] = {
+      {"9", "sample_1", "sample_9", 9, "sample_ 1 sample_%01d"},
+      {"10", "sample_01", "sample_10", 10, "sample_ 2 sample_%02d"},
+      {"100", "sample_001", "sample_100", 100, "sample_ 3 sample_%03d"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.num);
+    TempDir out;
+    const RunResult r = run({"-d", typed(out.path), "-s", "3", "-n", c.num});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> names = listDir(out.path);
+    ASSERT_EQ(names.size(), c.files);
+    EXPECT_EQ(names.front(), c.first);
+    EXPECT_EQ(names.back(), c.last);
+    for (const std::string& name : names) EXPECT_EQ(testutil::fs::file_size(out.path / name), 3u);
+    EXPECT_EQ(startingWith(messages(), {"sample_ "}), std::vector<std::string>{c.formatRecord});
+  }
+}
+
+TEST_P(EveryPlatform, NoFilesForACountBelowOne) {
+  struct Case {
+    const char* num;
+    const char* formatRecord;
+  };
+  for (const Case& c : {Case{"0", "sample_ 1 sample_%01d"}, Case{"-1", "sample_ 2 sample_%02d"}}) {
+    SCOPED_TRACE(c.num);
+    const RunResult r = run({"-n", c.num, "-s", "5"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, logLine() + kNote);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(listDir(work).empty());
+    const std::vector<std::string> m = messages();
+    EXPECT_TRUE(startingWith(m, {"FilePath: "}).empty());
+    EXPECT_EQ(startingWith(m, {"dir="}),
+              std::vector<std::string>{"dir=" + shown(work) + ", size=5, num=" + c.num});
+    EXPECT_EQ(startingWith(m, {"sample_ "}), std::vector<std::string>{c.formatRecord});
+  }
+}
+
+TEST_P(EveryPlatform, NegativeSizeIsRefused) {
+  const RunResult r = run({"-s", "-1", "-n", "2"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, logLine() + "ファイルサイズには0以上の値を指定してください\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(messages(), (std::vector<std::string>{
+                            "LogPath: " + logPath(),
+                            "End: func initLogger",
+                            "len(os.Args) = 5",
+                            "Start: func brimfold",
+                            "dir=" + shown(work) + ", size=-1, num=2",
+                            "Errer: size must be 0 or more: -1",
+                        }));
+  EXPECT_TRUE(listDir(work).empty());
+}
+
+TEST_P(EveryPlatform, EachRunEmptiesTheLog) {
+  ASSERT_EQ(run({"-n", "0"}).status, 0);
+  ASSERT_TRUE(hasMessage(messages(), "Start: func brimfold"));
+  ASSERT_EQ(run({"-h"}).status, 0);
+  EXPECT_EQ(messages(),
+            (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
 }
 
 // A help word shows the help text alone, whatever stands around it (the
