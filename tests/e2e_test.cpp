@@ -563,10 +563,12 @@ struct Made {
   const char* content = "";
 };
 
-// A file or a set of sample files that the run must leave behind.
+// Files that the run must leave behind, each of size bytes: the count
+// sample files in dir, named as a run of so many names them, or with a
+// count of 1 the file that dir names.
 struct Files {
   const char* dir;
-  int count;  // sample files in dir, named for a run of so many
+  int count;
   std::uintmax_t size;
 };
 
@@ -585,6 +587,9 @@ struct Records {
 };
 constexpr int kSome = -2;
 
+// A case: what it makes, its script, and what the run must leave: its
+// status, texts its standard output holds or lacks, files, records. What it
+// made stays as it was (checkMade).
 struct HostileCase {
   const char* name;
   const char* script;
