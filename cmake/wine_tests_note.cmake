@@ -2,7 +2,7 @@
 # ctest shows a skipped test as "Skipped" and nothing more, so the reason
 # the Wine and arm64 tests skip when run by hand is said here.
 if("$ENV{BRIMFOLD_EXE}" STREQUAL "" OR "$ENV{BRIMFOLD_WINE}" STREQUAL "")
-  message(NOTICE "Note: the Wine.* and */Wine tests are skipped: BRIMFOLD_EXE and BRIMFOLD_WINE "
+  message(NOTICE "Note: the */Wine tests are skipped: BRIMFOLD_EXE and BRIMFOLD_WINE "
                  "are unset. ./test sets them once brimfold.exe is built and Wine is ready; by hand:\n"
                  "  . scripts/wine_env.sh && BRIMFOLD_EXE=$(scripts/build_windows.sh) "
                  "BRIMFOLD_WINE=$WINE ctest -L wine")

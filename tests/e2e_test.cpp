@@ -1,8 +1,10 @@
 // Runs the built program in a temporary directory with a temporary HOME and
 // compares exact console bytes, log records, files and exit statuses: the
-// Linux program's own cases, each run by the native build and by the arm64
-// build under qemu (tests/runner.h). The scenarios that the Windows program
-// shares are in e2e_shared_test.cpp.
+// Linux program's own cases (tests/runner.h). Those of E2E and Menu run on
+// both Linux builds, the native one and the arm64 one under qemu; those of
+// NativeProgram and Hostile on the native build alone, as under qemu they
+// would measure qemu. The scenarios that the Windows program shares are in
+// e2e_shared_test.cpp.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,7 +18,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -26,12 +30,13 @@
 
 namespace {
 
+using namespace std::string_literals;
 using testutil::fs::path;
 using testutil::helpFor;
 using testutil::kNote;
 using testutil::listDir;
+using testutil::looksRandom;
 using testutil::menuText;
-using testutil::failedProgress;
 using testutil::hasMessage;
 using testutil::messagesOf;
 using testutil::parseRecords;
@@ -46,190 +51,52 @@ using testutil::PipedRun;
 using testutil::sourcedMessages;
 using testutil::startingWith;
 using testutil::TempDir;
+using testutil::waitingLine;
 
-// The Linux program's fixture.
-class LinuxProgram : public testutil::ProgramTest {
- protected:
-  // A bash script with $0 the program, $W the working directory and $H the
-  // home directory, for what only a shell makes for real (>&-, | head,
-  // ulimit); for the native program, which the shell runs itself.
-  RunResult runScript(const std::string& script) {
-    RunOptions opt = options({});
-    opt.program = "/bin/bash";
-    opt.argv0 = "bash";
-    opt.args = {"-c", script, runner().program()};
-    opt.env.push_back("W=" + work.string());
-    opt.env.push_back("H=" + home.string());
-    return testutil::runProgram(opt);
-  }
+// A bash script with $0 the program, $W the working directory and $H the
+// home directory, for what only a shell makes for real (>&-, | head,
+// ulimit); for the native program, which the shell runs itself.
+RunResult runScript(const testutil::ProgramTest& t, const std::string& script) {
+  RunOptions opt = t.options({});
+  opt.program = "/bin/bash";
+  opt.argv0 = "bash";
+  opt.args = {"-c", script, t.runner().program()};
+  opt.env.push_back("W=" + t.work.string());
+  opt.env.push_back("H=" + t.home.string());
+  return testutil::runProgram(opt);
+}
 
-  // What a run of 20,000,000-byte files prints of its sample_1 up to the
-  // "/" of the first block, after the Note line.
-  static constexpr const char* kFirstBlock =
-      "\rsample_1: 0 / 20,000,000 *\rsample_1: 10,485,760 / 20,000,000 *"
-      "\rsample_1: 10,485,760 / 20,000,000 /";
+// What a run of 20,000,000-byte files prints of its sample_1 up to the
+// "/" of the first block, after the Note line.
+constexpr const char* kFirstBlock =
+    "\rsample_1: 0 / 20,000,000 *\rsample_1: 10,485,760 / 20,000,000 *"
+    "\rsample_1: 10,485,760 / 20,000,000 /";
 
-  // A run into dir of files of 20,000,000 bytes, with args after
-  // "-d dir -s 20000000" and the home folder other, held once the first
-  // block of its sample_1 is written: it waits to print that the block is
-  // done. inChild as in RunOptions.
-  HeldRun heldInFirstBlock(const path& dir, std::vector<std::string> args, const path& other,
-                           std::function<void()> inChild = {}) const {
-    args.insert(args.begin(), {"-d", dir.string(), "-s", "20000000"});
-    RunOptions opt = optionsWithHome(other, args);
-    opt.inChild = std::move(inChild);
-    return HeldRun(opt, (logLineOf(other) + kNote + kFirstBlock).size(),
-                   testutil::fileHolds(dir / "sample_1", 10485760));
-  }
-};
+// A run into dir of files of 20,000,000 bytes, with args after
+// "-d dir -s 20000000" and the home folder other, held once the first
+// block of its sample_1 is written: it waits to print that the block is
+// done. inChild as in RunOptions.
+HeldRun heldInFirstBlock(const testutil::ProgramTest& t, const path& dir,
+                         std::vector<std::string> args, const path& other,
+                         std::function<void()> inChild = {}) {
+  args.insert(args.begin(), {"-d", dir.string(), "-s", "20000000"});
+  RunOptions opt = t.optionsWithHome(other, args);
+  opt.inChild = std::move(inChild);
+  return HeldRun(opt, (t.logLineOf(other) + kNote + kFirstBlock).size(),
+                 testutil::fileHolds(dir / "sample_1", 10485760));
+}
 
-// Each case on each Linux platform: "E2E.Case/Native", "E2E.Case/Arm64".
-class E2E : public LinuxProgram, public ::testing::WithParamInterface<Platform> {
- protected:
-  void SetUp() override { start(GetParam()); }
-};
+// The Linux program's cases, each run by the native build and by the arm64
+// build under qemu: "E2E.Case/Native", "E2E.Case/Arm64".
+BRIMFOLD_E2E_SUITE(E2E, testutil::kLinuxPrograms);
 
-INSTANTIATE_TEST_SUITE_P(, E2E, ::testing::Values(Platform::kNative, Platform::kArm64),
-                         testutil::PlatformName());
-
-// These start the Linux program from a shell, which cannot start the arm64
-// one, or measure what under qemu-user would be qemu's (its memory, its
-// handling of signals, descriptors, locks and paths) rather than the
-// program's.
-#define SKIP_UNDER_QEMU()                                                  \
-  if (runner().platform() != Platform::kNative) {                          \
-    GTEST_SKIP() << "tested on the native program: under qemu this would " \
-                    "measure qemu";                                        \
-  }
+// The cases that only the native build runs: they start the program from a
+// shell, which cannot start the arm64 one, or they measure what under
+// qemu-user would be qemu's (its memory, its handling of signals,
+// descriptors, locks and paths) rather than the program's.
+BRIMFOLD_E2E_SUITE(NativeProgram, testutil::kNativeOnly);
 
 // ---------------------------------------------------------------- batch mode
-
-TEST_P(E2E, BatchWritesExactFilesWithOneProgressLineEach) {
-  const path data = tmp.path / "data";
-  testutil::fs::create_directories(data);
-  const RunResult r = run({"-d", data.string(), "-n", "3", "-s", "15000000"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
-  std::string expected = logLine() + kNote;
-  for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
-    expected += progress(name, "15,000,000");
-  }
-  EXPECT_EQ(r.out, expected);
-
-  const std::string d = data.string();
-  EXPECT_EQ(sourcedMessages(records()),
-            (std::vector<std::string>{
-                "run_log.cpp: LogPath: " + logPath(),
-                "run_log.cpp: End: func initLogger",
-                "main.cpp: len(os.Args) = 7",
-                "file_generator.cpp: Start: func brimfold",
-                "file_generator.cpp: dir=" + d + ", size=15000000, num=3",
-                "file_generator.cpp: 10485760 1",
-                "file_generator.cpp: 4514240",
-                "file_generator.cpp: sample_ 1 sample_%01d",
-                "file_generator.cpp: FilePath: " + d + "/sample_1",
-                "file_generator.cpp: FilePath: " + d + "/sample_2",
-                "file_generator.cpp: FilePath: " + d + "/sample_3",
-            }));
-
-  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2", "sample_3"}));
-  std::set<std::string> contents;
-  for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
-    const std::string bytes = readFile(data / name);
-    EXPECT_EQ(bytes.size(), 15000000u) << name;
-    // The partial block is fresh data, not a copy of the whole block's start.
-    EXPECT_NE(bytes.substr(10485760, 4096), bytes.substr(0, 4096)) << name;
-    contents.insert(bytes);
-  }
-  EXPECT_EQ(contents.size(), 3u);
-  EXPECT_TRUE(listDir(work).empty());
-}
-
-TEST_P(E2E, BlockBoundariesInTheProgressLine) {
-  struct Case {
-    const char* size;
-    std::string line;  // everything after the "Note: " line
-  };
-  const Case kCases[] = {
-      {"0", "\rsample_1: 0 / 0 *\rsample_1: 0 / 0 *\rsample_1: 0 / 0 /\rsample_1: 0 / 0  \n"},
-      {"1000",
-       "\rsample_1: 0 / 1,000 *\rsample_1: 1,000 / 1,000 *"
-       "\rsample_1: 1,000 / 1,000 /\rsample_1: 1,000 / 1,000  \n"},
-      {"10485760",
-       "\rsample_1: 0 / 10,485,760 *"
-       "\rsample_1: 10,485,760 / 10,485,760 *\rsample_1: 10,485,760 / 10,485,760 /"
-       "\rsample_1: 10,485,760 / 10,485,760  "
-       "\rsample_1: 10,485,760 / 10,485,760 *\rsample_1: 10,485,760 / 10,485,760 /"
-       "\rsample_1: 10,485,760 / 10,485,760  \n"},
-      {"25000000",
-       "\rsample_1: 0 / 25,000,000 *"
-       "\rsample_1: 10,485,760 / 25,000,000 *\rsample_1: 10,485,760 / 25,000,000 /"
-       "\rsample_1: 10,485,760 / 25,000,000  "
-       "\rsample_1: 20,971,520 / 25,000,000 *\rsample_1: 20,971,520 / 25,000,000 /"
-       "\rsample_1: 20,971,520 / 25,000,000  "
-       "\rsample_1: 25,000,000 / 25,000,000 *\rsample_1: 25,000,000 / 25,000,000 /"
-       "\rsample_1: 25,000,000 / 25,000,000  \n"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.size);
-    const RunResult r = run({"-n", "1", "-s", c.size});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, logLine() + kNote + c.line);
-    EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), std::stoull(c.size));
-    const std::vector<std::string> m = messages();
-    const std::int64_t size = std::stoll(c.size);
-    EXPECT_EQ(startingWith(m, {"10485760 "}),
-              (std::vector<std::string>{"10485760 " + std::to_string(size / 10485760)}));
-    EXPECT_TRUE(hasMessage(m, std::to_string(size % 10485760)));
-  }
-}
-
-TEST_P(E2E, FileNamesFollowTheCount) {
-  struct Case {
-    const char* num;
-    const char* first;
-    const char* last;
-    std::size_t files;
-    const char* formatRecord;
-  };
-  const Case kCases[] = {
-      {"9", "sample_1", "sample_9", 9, "sample_ 1 sample_%01d"},
-      {"10", "sample_01", "sample_10", 10, "sample_ 2 sample_%02d"},
-      {"100", "sample_001", "sample_100", 100, "sample_ 3 sample_%03d"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.num);
-    TempDir out;
-    const RunResult r = run({"-d", out.path.string(), "-s", "3", "-n", c.num});
-    EXPECT_EQ(r.status, 0);
-    const std::vector<std::string> names = listDir(out.path);
-    ASSERT_EQ(names.size(), c.files);
-    EXPECT_EQ(names.front(), c.first);
-    EXPECT_EQ(names.back(), c.last);
-    for (const std::string& name : names) EXPECT_EQ(testutil::fs::file_size(out.path / name), 3u);
-    EXPECT_EQ(startingWith(messages(), {"sample_ "}), std::vector<std::string>{c.formatRecord});
-  }
-}
-
-TEST_P(E2E, NoFilesForACountBelowOne) {
-  struct Case {
-    const char* num;
-    const char* formatRecord;
-  };
-  for (const Case& c : {Case{"0", "sample_ 1 sample_%01d"}, Case{"-1", "sample_ 2 sample_%02d"}}) {
-    SCOPED_TRACE(c.num);
-    const RunResult r = run({"-n", c.num, "-s", "5"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, logLine() + kNote);
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(listDir(work).empty());
-    const std::vector<std::string> m = messages();
-    EXPECT_TRUE(startingWith(m, {"FilePath: "}).empty());
-    EXPECT_EQ(startingWith(m, {"dir="}),
-              std::vector<std::string>{"dir=" + work.string() + ", size=5, num=" + c.num});
-    EXPECT_EQ(startingWith(m, {"sample_ "}), std::vector<std::string>{c.formatRecord});
-  }
-}
 
 TEST_P(E2E, DirectoryTextIsCleaned) {
   struct Case {
@@ -262,55 +129,61 @@ TEST_P(E2E, DirectoryTextIsCleaned) {
   }
 }
 
-TEST_P(E2E, NegativeSizeIsRefused) {
-  const RunResult r = run({"-s", "-1", "-n", "2"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, logLine() + "ファイルサイズには0以上の値を指定してください\n");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(messages(), (std::vector<std::string>{
-                            "LogPath: " + logPath(),
-                            "End: func initLogger",
-                            "len(os.Args) = 5",
-                            "Start: func brimfold",
-                            "dir=" + work.string() + ", size=-1, num=2",
-                            "Errer: size must be 0 or more: -1",
-                        }));
-  EXPECT_TRUE(listDir(work).empty());
-}
-
 // A file-size limit makes writes fail for real: the first write past it is
-// cut short, the next one fails with EFBIG.
-TEST_P(E2E, WriteFailuresAreReportedAndTheRunGoesOn) {
-  RunOptions opt = options({"-n", "2", "-s", "15000000"});
-  opt.fileSizeLimit = 12000000;
-  const RunResult r = testutil::runProgram(opt);
-  EXPECT_EQ(r.status, 1);
-  std::string expected = logLine() + kNote;
-  for (const std::string n : {"sample_1", "sample_2"}) {
-    expected += failedProgress(n, "15,000,000", {"10,485,760"}, "15,000,000", (work / n).string());
-    EXPECT_EQ(testutil::fs::file_size(work / n), 12000000u);
+// cut short, the next one fails with EFBIG. Each failure is shown after the
+// block it cut short and recorded right after the path it is about, and the
+// run goes on with the next file.
+TEST_P(E2E, WriteFailures) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;  // after "-d="
+    long limit;                     // the file-size limit; the console and the log are files too
+    std::string out;                // after the Note line
+    std::vector<std::string> records;
+    std::vector<std::string> files;  // each holds the limit
+  };
+  const Case kCases[] = {
+      // The second block is filled and fails as it is written.
+      {"in the second block",
+       {"-n", "2", "-s", "15000000"},
+       12000000,
+       "\rsample_1: 0 / 15,000,000 *\rsample_1: 10,485,760 / 15,000,000 *"
+       "\rsample_1: 10,485,760 / 15,000,000 /\rsample_1: 10,485,760 / 15,000,000  "
+       "\rsample_1: 15,000,000 / 15,000,000 *\rsample_1: 15,000,000 / 15,000,000 /\n"
+       "'sample_1' への書き込みに失敗しました\n"
+       "\rsample_2: 0 / 15,000,000 *\rsample_2: 10,485,760 / 15,000,000 *"
+       "\rsample_2: 10,485,760 / 15,000,000 /\rsample_2: 10,485,760 / 15,000,000  "
+       "\rsample_2: 15,000,000 / 15,000,000 *\rsample_2: 15,000,000 / 15,000,000 /\n"
+       "'sample_2' への書き込みに失敗しました\n",
+       {"FilePath: sample_1", "Errer: write sample_1: file too large", "FilePath: sample_2",
+        "Errer: write sample_2: file too large"},
+       {"sample_1", "sample_2"}},
+      {"in the first block",
+       {"-n", "1", "-s", "10485761"},
+       5000000,
+       "\rsample_1: 0 / 10,485,761 *\rsample_1: 10,485,760 / 10,485,761 *"
+       "\rsample_1: 10,485,760 / 10,485,761 /\n"
+       "'sample_1' への書き込みに失敗しました\n",
+       {"FilePath: sample_1", "Errer: write sample_1: file too large"},
+       {"sample_1"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testutil::fs::remove_all(work);
+    testutil::fs::create_directories(work);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "-d=");
+    RunOptions opt = options(args);
+    opt.fileSizeLimit = c.limit;
+    const RunResult r = testutil::runProgram(opt);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, logLine() + kNote + c.out);
+    EXPECT_EQ(startingWith(messages(), {"FilePath: ", "Errer: "}), c.records);
+    EXPECT_EQ(listDir(work), c.files);
+    for (const std::string& name : c.files) {
+      EXPECT_EQ(testutil::fs::file_size(work / name), static_cast<std::uintmax_t>(c.limit)) << name;
+    }
   }
-  EXPECT_EQ(r.out, expected);
-  // Each failure right after the path it is about.
-  EXPECT_EQ(startingWith(messages(), {"FilePath: ", "Errer: "}),
-            (std::vector<std::string>{
-                "FilePath: " + work.string() + "/sample_1",
-                "Errer: write " + work.string() + "/sample_1: file too large",
-                "FilePath: " + work.string() + "/sample_2",
-                "Errer: write " + work.string() + "/sample_2: file too large",
-            }));
-}
-
-TEST_P(E2E, WriteFailureInTheFirstBlock) {
-  RunOptions opt = options({"-n", "1", "-s", "10485761", "-d="});
-  opt.fileSizeLimit = 5000000;  // the console and the log are files too
-  const RunResult r = testutil::runProgram(opt);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, logLine() + kNote +
-                       failedProgress("sample_1", "10,485,761", {}, "10,485,760", "sample_1"));
-  EXPECT_EQ(startingWith(messages(), {"Errer: "}),
-            std::vector<std::string>{"Errer: write sample_1: file too large"});
-  EXPECT_EQ(testutil::fs::file_size(work / "sample_1"), 5000000u);
 }
 
 // "foo" ends the options, so the defaults make ten files of 10 MiB; they
@@ -349,14 +222,6 @@ TEST_P(E2E, HelpQuotesTheWorkingDirectory) {
 }
 
 // ------------------------------------------------------------------ run log
-
-TEST_P(E2E, EachRunEmptiesTheLog) {
-  ASSERT_EQ(run({"-n", "0"}).status, 0);
-  ASSERT_TRUE(hasMessage(messages(), "Start: func brimfold"));
-  ASSERT_EQ(run({"-h"}).status, 0);
-  EXPECT_EQ(messages(),
-            (std::vector<std::string>{"LogPath: " + logPath(), "End: func initLogger"}));
-}
 
 TEST_P(E2E, LogFallsBackToStandardError) {
   testutil::writeFile(home / ".logs", "not a directory");
@@ -512,10 +377,7 @@ TEST_P(E2E, HomeDirectoryFallbacks) {
 
 // ---------------------------------------------------------------- menu mode
 
-class Menu : public E2E {};
-
-INSTANTIATE_TEST_SUITE_P(, Menu, ::testing::Values(Platform::kNative, Platform::kArm64),
-                         testutil::PlatformName());
+BRIMFOLD_E2E_SUITE(Menu, testutil::kLinuxPrograms);
 
 TEST_P(Menu, ShowsTheSettingsAndQuits) {
   const RunResult r = run({}, "q\n");
@@ -638,37 +500,6 @@ TEST_P(Menu, CrlfInput) {
             (std::vector<std::string>{"Menu Answer = 3", "Menu Answer = 1", "Menu Answer = q"}));
 }
 
-// Answers saved as UTF-16 (PowerShell 5's ">" and Out-File, Notepad's
-// "Unicode"), with the byte-order mark and CRLF line ends such files have.
-TEST_P(Menu, Utf16AnswersFile) {
-  const std::u16string answers =
-      u"3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n\"日本語\\\U0001F600\"\r\n0\r\nq\r\n";
-  for (const bool bigEndian : {false, true}) {
-    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-    std::string input = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t u : answers) {
-      const char high = static_cast<char>(u >> 8);
-      const char low = static_cast<char>(u & 0xFF);
-      input += bigEndian ? high : low;
-      input += bigEndian ? low : high;
-    }
-    const path data = work / "日本語" / "\U0001F600";
-    testutil::fs::remove_all(work / "日本語");
-    testutil::fs::create_directories(data);
-    const RunResult r = run({}, input);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "");
-    // Each answer took effect; the folder arrived as its UTF-8 bytes.
-    EXPECT_EQ(startingWith(messages(), {"Menu Answer = "}),
-              (std::vector<std::string>{"Menu Answer = 3", "Menu Answer = 2", "Menu Answer = 1",
-                                        "Menu Answer = 0", "Menu Answer = q"}));
-    const std::string last = menuText("日本語/\U0001F600", "1,024", "2");
-    EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), last.size())), last);
-    EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
-    EXPECT_EQ(testutil::fs::file_size(data / "sample_2"), 1024u);
-  }
-}
-
 TEST_P(Menu, GeneratesTwiceWithTheCurrentSettings) {
   const RunResult r = run({}, "3\n2\n2\nB\n5\n0\n0\nq");  // the last line has no line end
   EXPECT_EQ(r.status, 1);
@@ -716,33 +547,173 @@ TEST_P(Menu, GeneratorRefusalsShowTheMenuAgain) {
 // What an unfriendly shell can hand the program, each made for real by a
 // bash script: $0 is the program, $W the working directory, $H the home
 // directory; every run goes through `timeout`, so a hang fails the case
-// (status 124) instead of the suite.
+// (status 124) instead of the suite. Each row is a test of its own,
+// "Hostile.Case/Native": under qemu they would measure qemu.
+//
+// The texts of a row name the folders as $W and $H, the log's path as $L
+// and the first menu, with the working folder and the default settings, as
+// $MENU.
+
+// What a case makes before its script runs.
+struct Made {
+  enum Kind { kFile, kFifo, kSymlink, kHardLink } kind;
+  const char* path;
+  // kFile: its bytes (a folder in its place is removed first); kSymlink,
+  // kHardLink: what it points to.
+  const char* content = "";
+};
+
+// Files that the run must leave behind, each of size bytes: the count
+// sample files in dir, named as a run of so many names them, or with a
+// count of 1 the file that dir names.
+struct Files {
+  const char* dir;
+  int count;
+  std::uintmax_t size;
+};
+
+// The records, in the log or on standard error, that begin with prefix:
+// exactly these, or only so many of them (none unless given; kSome: at
+// least one).
+struct Records {
+  enum Where {
+    kLog,
+    kStderr,
+    kBeforeHelp,  // the file $H/help up to its help text: the -h run's standard error
+  } where;
+  const char* prefix;
+  std::vector<std::string> exactly = {};
+  int count = 0;
+};
+constexpr int kSome = -2;
+
+// A case: what it makes, its script, and what the run must leave: its
+// status, texts its standard output holds or lacks, files, records. What it
+// made stays as it was (checkMade).
 struct HostileCase {
   const char* name;
   const char* script;
-  // Set-up before the script runs (files, FIFOs, symlinks); may be empty.
-  std::function<void(const path& work, const path& home)> prepare;
-  // The checks, given the result and the two directories.
-  std::function<void(const RunResult& r, const path& work, const path& home)> check;
+  std::vector<Made> made = {};
+  int status;
+  std::vector<std::string> outHolds = {};
+  std::vector<const char*> outLacks = {};
+  std::vector<Files> files = {};
+  std::vector<Records> records = {};
+  // The names in $W, when given; the files whose first 100,000 bytes must
+  // be random data, not a console line or a record.
+  std::optional<std::vector<std::string>> workHolds = {};
+  std::vector<const char*> random = {};
+  bool smallPeak = false;  // the program's peak memory stays far below its input line
+  testutil::Platforms on = testutil::kNativeOnly;
 };
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+// The line of 200 MB of zero bytes at the menu, echoed cut to 1 MiB.
+const std::string kEndlessLineEchoed =
+    "$MENU" + std::string(std::size_t{1} << 20, '\0') + "\n対応する数字を入力して下さい\n$MENU";
 
-// Under the native program only: under qemu they would measure qemu.
-class Hostile : public LinuxProgram, public ::testing::WithParamInterface<HostileCase> {
- protected:
-  void SetUp() override { start(Platform::kNative); }
+const std::string kLog = "/.logs/brimfold_last.log";
+
+const HostileCase kHostileCases[] = {
+    {.name = "ConsoleReaderGoesAway",
+     .script = R"(timeout 60 "$0" -d "$W" -n 40 -s 3000000 | head -c 10 >/dev/null
+        exit "${PIPESTATUS[0]}")",
+     .status = 0,
+     .files = {{"$W", 40, 3000000}},
+     .records = {{Records::kLog, "FilePath: ", {}, 40}}},
+    // The help run too: its records precede the help text.
+    {.name = "LogIsASymlink",
+     .script = R"(timeout 60 "$0" -h 2>"$H/help"; timeout 60 "$0" -d "$W" -n 1 -s 10)",
+     .made = {{Made::kFile, "$H/precious", "precious\n"}, {Made::kSymlink, "$L", "$H/precious"}},
+     .status = 0,
+     .outLacks = {"LogPath:"},
+     .files = {{"$W", 1, 10}},
+     .records = {{Records::kBeforeHelp,
+                  "Errer: open $L: ",
+                  {"Errer: open $L: too many levels of symbolic links"}},
+                 {Records::kBeforeHelp, "Errer: ログファイル", {}, 1},
+                 {Records::kStderr,
+                  "Errer: open $L: ",
+                  {"Errer: open $L: too many levels of symbolic links"}},
+                 {Records::kStderr, "Errer: ログファイル", {}, 1}}},
+    {.name = "LogIsADanglingSymlink",
+     .script = R"(timeout 60 "$0" -d "$W" -n 1 -s 10)",
+     .made = {{Made::kSymlink, "$L", "$H/made"}},
+     .status = 0,
+     .files = {{"$W", 1, 10}},
+     .records = {{Records::kStderr, "Errer: open ", {}, 1}}},
+    {.name = "LogIsAFifoNobodyReads",
+     .script = R"(timeout 60 "$0" -d "$W" -n 2000 -s 1)",
+     .made = {{Made::kFifo, "$L"}},
+     .status = 0,
+     .files = {{"$W", 2000, 1}},
+     .records = {{Records::kStderr, "Errer: open ", {"Errer: open $L: no such device or address"}},
+                 {Records::kStderr, "FilePath: ", {}, 2000}}},
+    {.name = "LogIsAFifoSomebodyReads",
+     .script = R"(exec 3<>"$H/.logs/brimfold_last.log"
+        timeout 60 "$0" -d "$W" -n 2000 -s 1)",
+     .made = {{Made::kFifo, "$L"}},
+     .status = 0,
+     .files = {{"$W", 2000, 1}},
+     .records = {{Records::kStderr, "Errer: open ", {"Errer: open $L: not a regular file"}}}},
+    // Every line a whole record, and no zero byte in the log.
+    {.name = "TwoRunsShareTheLog",
+     .script = R"(mkdir a b
+        timeout 60 "$0" -d a -n 3000 -s 1 >/dev/null & timeout 60 "$0" -d b -n 3000 -s 1 >/dev/null
+        s=$?; wait $! || exit; exit $s)",
+     .status = 0,
+     .files = {{"$W/a", 3000, 1}, {"$W/b", 3000, 1}},
+     .records = {{Records::kLog, "FilePath: ", {}, kSome}}},
+    {.name = "FifoNamedLikeASampleFile",
+     .script = R"(timeout 60 "$0" -d "$W" -n 2 -s 100000)",
+     .made = {{Made::kFifo, "$W/sample_1"}},
+     .status = 1,
+     .outHolds = {"'$W/sample_1' の作成に失敗しました\n"},
+     .files = {{"$W/sample_2", 1, 100000}},
+     .records =
+         {{Records::kLog, "Errer: ", {"Errer: open $W/sample_1: no such device or address"}}}},
+    {.name = "FifoNamedLikeASampleFileThatSomebodyReads",
+     .script = R"(exec 3<>sample_1
+        head -c 100000 <&3 >got &
+        timeout 60 "$0" -d "$W" -n 2 -s 100000; s=$?; wait; exit $s)",
+     .made = {{Made::kFifo, "$W/sample_1"}},
+     .status = 0,
+     .files = {{"$W/got", 1, 100000}, {"$W/sample_2", 1, 100000}},
+     .random = {"$W/got"}},
+    // The record shows the NUL byte escaped.
+    {.name = "NulByteInTheMenusDirectory",
+     .script = R"(printf '1\n%s/v\0/sub\n3\n2\n2\nB\n5\n0\nq\n' "$W" | timeout 60 "$0")",
+     .made = {{Made::kFile, "$W/v", "precious\n"}},
+     .status = 1,
+     .outHolds = {"'$W/v\0/sub/sample_1' の作成に失敗しました\n"s,
+                  "'$W/v\0/sub/sample_2' の作成に失敗しました\n"s},
+     .records = {{Records::kLog,
+                  "Errer: ",
+                  {"Errer: open $W/v\\x00/sub/sample_1: invalid argument",
+                   "Errer: open $W/v\\x00/sub/sample_2: invalid argument"}}},
+     .workHolds = std::vector<std::string>{"v"}},
+    // GNU time reports the peak of the program alone; the rusage of the
+    // test's own child would count the test process it was forked from.
+    {.name = "EndlessLineAtTheMenu",
+     .script = R"(head -c 200000000 /dev/zero | /usr/bin/time -f %M -o "$H/rss" timeout 60 "$0")",
+     .status = 1,
+     .outHolds = {kEndlessLineEchoed},
+     .smallPeak = true},
+    // The same as UTF-16: 100 million NUL characters after the mark.
+    {.name = "EndlessUtf16LineAtTheMenu",
+     .script = R"({ printf '\377\376'; head -c 200000000 /dev/zero; } |
+        /usr/bin/time -f %M -o "$H/rss" timeout 60 "$0")",
+     .status = 1,
+     .outHolds = {kEndlessLineEchoed},
+     .smallPeak = true},
 };
-
-std::string readFileIfAny(const path& p) {
-  return testutil::fs::exists(p) ? readFile(p) : std::string("(missing)");
-}
 
 // The messages of the records in a log text that begin with prefix.
 std::vector<std::string> recordsStartingWith(const std::string& log, std::string_view prefix) {
   return startingWith(messagesOf(parseRecords(log)), {prefix});
 }
 
+// Whether dir holds the count sample files of a run of count files (names of width
+// digits), each of size bytes.
 bool allSizes(const path& dir, int count, std::uintmax_t size, int width) {
   for (int i = 1; i <= count; ++i) {
     const path file = dir / testutil::sampleName(i, width);
@@ -751,244 +722,142 @@ bool allSizes(const path& dir, int count, std::uintmax_t size, int width) {
   return true;
 }
 
-// A console line or a record inside a sample file would show here; random
-// data holds these seven or five bytes by chance once in 2^56 or 2^40 tries.
-bool looksRandom(const std::string& bytes) {
-  return bytes.find("sample_") == std::string::npos && bytes.find(".cpp:") == std::string::npos;
+std::string readFileIfAny(const path& p) {
+  return testutil::fs::exists(p) ? readFile(p) : std::string("(missing)");
 }
 
-TEST_P(Hostile, Holds) {
-  const HostileCase& c = GetParam();
-  if (c.prepare) c.prepare(work, home);
-  const RunResult r = runScript(c.script);
+// A row's text with $MENU, $L, $W and $H put in.
+std::string expand(std::string text, const testutil::ProgramTest& t) {
+  const std::pair<const char*, std::string> names[] = {
+      {"$MENU", menuText(t.work.string(), "10,485,760", "10")},
+      {"$L", t.home.string() + kLog},
+      {"$W", t.work.string()},
+      {"$H", t.home.string()},
+  };
+  for (const auto& [name, value] : names) {
+    for (std::size_t at = text.find(name); at != std::string::npos;
+         at = text.find(name, at + value.size())) {
+      text.replace(at, std::strlen(name), value);
+    }
+  }
+  return text;
+}
+
+void makeFor(const Made& m, const testutil::ProgramTest& t) {
+  namespace fs = testutil::fs;
+  const path at = expand(m.path, t);
+  fs::create_directories(at.parent_path());
+  switch (m.kind) {
+    case Made::kFile:
+      fs::remove_all(at);
+      testutil::writeFile(at, m.content);
+      break;
+    case Made::kFifo: ASSERT_EQ(mkfifo(at.c_str(), 0600), 0) << at; break;
+    case Made::kSymlink: fs::create_symlink(expand(m.content, t), at); break;
+    case Made::kHardLink: fs::create_hard_link(expand(m.content, t), at); break;
+  }
+}
+
+// What the run left of what the case made: each file with its bytes, each
+// FIFO and symlink as it was, and nothing where a symlink pointed to nothing.
+void checkMade(const Made& m, const testutil::ProgramTest& t, bool targetWasThere) {
+  namespace fs = testutil::fs;
+  const path at = expand(m.path, t);
+  switch (m.kind) {
+    case Made::kFile: EXPECT_EQ(readFileIfAny(at), m.content) << at; break;
+    case Made::kFifo: EXPECT_TRUE(fs::is_fifo(fs::symlink_status(at))) << at; break;
+    case Made::kSymlink: {
+      std::error_code ec;
+      EXPECT_EQ(fs::read_symlink(at, ec), path(expand(m.content, t))) << at;
+      if (!targetWasThere) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(expand(m.content, t))));
+      }
+      break;
+    }
+    case Made::kHardLink: EXPECT_TRUE(fs::equivalent(at, expand(m.content, t))) << at; break;
+  }
+}
+
+void checkHostile(testutil::ProgramTest& t, const HostileCase& c) {
+  namespace fs = testutil::fs;
+  std::vector<bool> targetWasThere;
+  for (const Made& m : c.made) {
+    makeFor(m, t);
+    if (::testing::Test::HasFatalFailure()) return;
+    targetWasThere.push_back(m.kind == Made::kSymlink && fs::exists(expand(m.content, t)));
+  }
+  const RunResult r = runScript(t, c.script);
   ASSERT_NE(r.status, 124) << "the program hung; stdout:\n" << r.out << "\nstderr:\n" << r.err;
-  c.check(r, work, home);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  for (const std::string& part : c.outHolds) {
+    EXPECT_NE(r.out.find(expand(part, t)), std::string::npos) << expand(part, t);
+  }
+  for (const char* part : c.outLacks) EXPECT_EQ(r.out.find(part), std::string::npos) << part;
+  for (std::size_t i = 0; i < c.made.size(); ++i) checkMade(c.made[i], t, targetWasThere[i]);
+  for (const Files& f : c.files) {
+    const path dir = expand(f.dir, t);
+    if (f.count == 1 && !fs::is_directory(dir)) {
+      EXPECT_EQ(readFileIfAny(dir).size(), f.size) << dir;
+      continue;
+    }
+    EXPECT_TRUE(allSizes(dir, f.count, f.size, static_cast<int>(std::to_string(f.count).size())))
+        << dir;
+  }
+  for (const Records& want : c.records) {
+    std::string text;
+    switch (want.where) {
+      case Records::kLog:
+        text = readFile(t.home.string() + kLog);
+        EXPECT_EQ(text.find('\0'), std::string::npos);
+        break;
+      case Records::kStderr: text = r.err; break;
+      case Records::kBeforeHelp:
+        text = readFile(t.home / "help");
+        text = text.substr(0, text.find("Usage of "));
+        break;
+    }
+    const std::string prefix = expand(want.prefix, t);
+    const std::vector<std::string> found = recordsStartingWith(text, prefix);
+    if (!want.exactly.empty()) {
+      std::vector<std::string> exactly;
+      for (const std::string& m : want.exactly) exactly.push_back(expand(m, t));
+      EXPECT_EQ(found, exactly) << prefix;
+    } else if (want.count == kSome) {
+      EXPECT_FALSE(found.empty()) << prefix;
+    } else {
+      EXPECT_EQ(found.size(), static_cast<std::size_t>(want.count)) << prefix;
+    }
+  }
+  if (c.workHolds) {
+    EXPECT_EQ(listDir(t.work), *c.workHolds);
+  }
+  for (const char* file : c.random) {
+    const std::string bytes = readFile(expand(file, t)).substr(0, 100000);
+    EXPECT_FALSE(bytes.empty()) << file;
+    EXPECT_TRUE(looksRandom(bytes)) << file;
+  }
+  if (c.smallPeak) {
+    // The line alone is 200 MB; the program needs a few MiB besides the
+    // 1 MiB it keeps (some 35 MiB in all under the sanitizers).
+    const std::string rss = readFileIfAny(t.home / "rss");
+    ASSERT_NE(rss, "(missing)") << "no peak from /usr/bin/time: " << r.err;
+    // Its last line; a line about the exit status may come first.
+    const std::string peak = rss.substr(rss.find_last_of('\n', rss.size() - 2) + 1);
+    EXPECT_LT(std::stol(peak), 64 * 1024) << "KiB";
+  }
 }
 
-const std::string kLog = "/.logs/brimfold_last.log";
-
-void logIsAFifo(const path&, const path& home) {
-  testutil::fs::create_directories(home / ".logs");
-  ASSERT_EQ(mkfifo((home.string() + kLog).c_str(), 0600), 0);
-}
-
-// The echo of a line of 200 MB of zero bytes, cut to 1 MiB, while the
-// program's peak stays far below the line. GNU time reports the peak of the
-// program alone; the rusage of the test's own child would count the test
-// process it was forked from.
-void endlessLineEchoedInBoundedMemory(const RunResult& r, const path& work, const path& home) {
-  EXPECT_EQ(r.status, 1) << r.err;
-  const std::string menu = menuText(work.string(), "10,485,760", "10");
-  const std::string echo = std::string(std::size_t{1} << 20, '\0') + "\n";
-  EXPECT_NE(r.out.find(menu + echo + "対応する数字を入力して下さい\n" + menu), std::string::npos);
-  // The line alone is 200 MB; the program needs a few MiB besides the
-  // 1 MiB it keeps (some 35 MiB in all under the sanitizers).
-  const std::string rss = readFileIfAny(home / "rss");
-  ASSERT_NE(rss, "(missing)") << "no peak from /usr/bin/time: " << r.err;
-  // Its last line; a line about the exit status may come first.
-  const std::string peak = rss.substr(rss.find_last_of('\n', rss.size() - 2) + 1);
-  EXPECT_LT(std::stol(peak), 64 * 1024) << "KiB";
-}
-
-const HostileCase kHostileCases[] = {
-    {"StdoutClosedWithoutALog", R"(timeout 60 "$0" -d "$W" -n 3 -s 20000000 >&-)",
-     [](const path&, const path& home) {
-       testutil::fs::remove_all(home);
-       testutil::writeFile(home, "a file, so that no log can be made");
-     },
-     [](const RunResult& r, const path& work, const path&) {
-       EXPECT_EQ(r.status, 0);
-       EXPECT_EQ(r.out, "");
-       EXPECT_TRUE(allSizes(work, 3, 20000000, 1));
-       EXPECT_TRUE(looksRandom(readFile(work / "sample_1").substr(0, 4096)));
-       // The records went to standard error, all of them whole.
-       EXPECT_EQ(recordsStartingWith(r.err, "FilePath: ").size(), 3u);
-     }},
-    {"StdoutClosedWithALog", R"(timeout 60 "$0" -d "$W" -n 2 -s 1000 >&-)", nullptr,
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 0);
-       EXPECT_EQ(r.err, "");
-       EXPECT_TRUE(allSizes(work, 2, 1000, 1));
-       // Only records: parseRecords fails on any console text in the log.
-       EXPECT_EQ(recordsStartingWith(readFile(home.string() + kLog), "FilePath: ").size(), 2u);
-     }},
-    {"StderrClosedAndAnOptionError", R"(timeout 60 "$0" -x 2>&-)", nullptr,
-     [](const RunResult& r, const path&, const path& home) {
-       EXPECT_EQ(r.status, 2);
-       EXPECT_EQ(r.out, "LogPath: " + home.string() + kLog + "\n");
-       // The error and the help text went nowhere, not into the log.
-       EXPECT_EQ(
-           messagesOf(parseRecords(readFile(home.string() + kLog))),
-           (std::vector<std::string>{"LogPath: " + home.string() + kLog, "End: func initLogger"}));
-     }},
-    {"StdinClosedAtTheMenu", R"(timeout 60 "$0" <&-)", nullptr,
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 1);
-       EXPECT_EQ(r.out, "LogPath: " + home.string() + kLog + "\n" +
-                            menuText(work.string(), "10,485,760", "10"));
-       EXPECT_EQ(recordsStartingWith(readFile(home.string() + kLog), "Menu Answer").size(), 0u);
-       EXPECT_TRUE(listDir(work).empty());
-     }},
-    {"ConsoleReaderGoesAway",
-     R"(timeout 60 "$0" -d "$W" -n 40 -s 3000000 | head -c 10 >/dev/null
-        exit "${PIPESTATUS[0]}")",
-     nullptr,
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 0);
-       EXPECT_TRUE(allSizes(work, 40, 3000000, 2));
-       EXPECT_EQ(recordsStartingWith(readFile(home.string() + kLog), "FilePath: ").size(), 40u);
-     }},
-    {"LogIsASymlink", R"(timeout 60 "$0" -h 2>"$H/help"; timeout 60 "$0" -d "$W" -n 1 -s 10)",
-     [](const path&, const path& home) {
-       testutil::fs::create_directories(home / ".logs");
-       testutil::writeFile(home / "precious", "precious\n");
-       testutil::fs::create_symlink(home / "precious", home.string() + kLog);
-     },
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 0);
-       EXPECT_EQ(readFile(home / "precious"), "precious\n");
-       EXPECT_EQ(r.out.find("LogPath:"), std::string::npos);
-       const std::string open = "Errer: open " + home.string() + kLog + ": ";
-       // The help run too: its records precede the help text.
-       const std::string help = readFile(home / "help");
-       const std::string records = help.substr(0, help.find("Usage of "));
-       for (const std::string& err : {records, r.err}) {
-         EXPECT_EQ(recordsStartingWith(err, open),
-                   (std::vector<std::string>{open + "too many levels of symbolic links"}));
-         EXPECT_EQ(recordsStartingWith(err, "Errer: ログファイル").size(), 1u);
-       }
-       EXPECT_TRUE(allSizes(work, 1, 10, 1));
-     }},
-    {"LogIsADanglingSymlink", R"(timeout 60 "$0" -d "$W" -n 1 -s 10)",
-     [](const path&, const path& home) {
-       testutil::fs::create_directories(home / ".logs");
-       testutil::fs::create_symlink(home / "made", home.string() + kLog);
-     },
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 0);
-       EXPECT_FALSE(testutil::fs::exists(home / "made"));
-       EXPECT_EQ(recordsStartingWith(r.err, "Errer: open ").size(), 1u);
-       EXPECT_TRUE(allSizes(work, 1, 10, 1));
-     }},
-    // A hard link in place of the log names the user's document too: it is
-    // left as it is, and the records go to standard error, as for a symlink.
-    {"LogIsAHardLink", R"(timeout 60 "$0" -d "$W" -n 1 -s 10)",
-     [](const path&, const path& home) {
-       testutil::fs::create_directories(home / ".logs");
-       testutil::writeFile(home / "doc.txt", "the user's document\n");
-       testutil::fs::create_hard_link(home / "doc.txt", home.string() + kLog);
-     },
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 0);
-       EXPECT_EQ(readFile(home / "doc.txt"), "the user's document\n");
-       EXPECT_EQ(r.out.find("LogPath:"), std::string::npos);
-       const std::string open = "Errer: open " + home.string() + kLog + ": ";
-       EXPECT_EQ(recordsStartingWith(r.err, open),
-                 (std::vector<std::string>{open + "too many links"}));
-       EXPECT_EQ(recordsStartingWith(r.err, "Errer: ログファイル").size(), 1u);
-       EXPECT_EQ(recordsStartingWith(r.err, "FilePath: ").size(), 1u);
-       EXPECT_TRUE(allSizes(work, 1, 10, 1));
-     }},
-    {"LogIsAFifoNobodyReads", R"(timeout 60 "$0" -d "$W" -n 2000 -s 1)", logIsAFifo,
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 0);
-       EXPECT_EQ(recordsStartingWith(r.err, "Errer: open "),
-                 (std::vector<std::string>{"Errer: open " + home.string() + kLog +
-                                           ": no such device or address"}));
-       EXPECT_EQ(recordsStartingWith(r.err, "FilePath: ").size(), 2000u);
-       EXPECT_TRUE(allSizes(work, 2000, 1, 4));
-     }},
-    {"LogIsAFifoSomebodyReads",
-     R"(exec 3<>"$H/.logs/brimfold_last.log"
-        timeout 60 "$0" -d "$W" -n 2000 -s 1)",
-     logIsAFifo,
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 0);
-       EXPECT_EQ(recordsStartingWith(r.err, "Errer: open "),
-                 (std::vector<std::string>{"Errer: open " + home.string() + kLog +
-                                           ": not a regular file"}));
-       EXPECT_TRUE(allSizes(work, 2000, 1, 4));
-     }},
-    {"TwoRunsShareTheLog",
-     R"(mkdir a b
-        timeout 60 "$0" -d a -n 3000 -s 1 >/dev/null & timeout 60 "$0" -d b -n 3000 -s 1 >/dev/null
-        s=$?; wait $! || exit; exit $s)",
-     nullptr,
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 0);
-       const std::string log = readFile(home.string() + kLog);
-       EXPECT_EQ(log.find('\0'), std::string::npos);
-       // Every line a whole record (parseRecords reports any other line).
-       const std::vector<std::string> paths = recordsStartingWith(log, "FilePath: ");
-       EXPECT_FALSE(paths.empty());
-       EXPECT_TRUE(allSizes(work / "a", 3000, 1, 4));
-       EXPECT_TRUE(allSizes(work / "b", 3000, 1, 4));
-     }},
-    {"FifoNamedLikeASampleFile", R"(timeout 60 "$0" -d "$W" -n 2 -s 100000)",
-     [](const path& work, const path&) { ASSERT_EQ(mkfifo((work / "sample_1").c_str(), 0600), 0); },
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 1);
-       const std::string fifo = (work / "sample_1").string();
-       EXPECT_NE(r.out.find("'" + fifo + "' の作成に失敗しました\n"), std::string::npos);
-       EXPECT_EQ(recordsStartingWith(readFile(home.string() + kLog), "Errer: "),
-                 (std::vector<std::string>{"Errer: open " + fifo + ": no such device or address"}));
-       EXPECT_TRUE(testutil::fs::is_fifo(work / "sample_1"));
-       EXPECT_EQ(testutil::fs::file_size(work / "sample_2"), 100000u);
-     }},
-    {"FifoNamedLikeASampleFileThatSomebodyReads",
-     R"(exec 3<>sample_1
-        head -c 100000 <&3 >got &
-        timeout 60 "$0" -d "$W" -n 2 -s 100000; s=$?; wait; exit $s)",
-     [](const path& work, const path&) { ASSERT_EQ(mkfifo((work / "sample_1").c_str(), 0600), 0); },
-     [](const RunResult& r, const path& work, const path&) {
-       EXPECT_EQ(r.status, 0);
-       const std::string got = readFile(work / "got");
-       EXPECT_EQ(got.size(), 100000u);
-       EXPECT_TRUE(looksRandom(got));
-       EXPECT_EQ(testutil::fs::file_size(work / "sample_2"), 100000u);
-     }},
-    {"NulByteInTheMenusDirectory",
-     R"(printf '1\n%s/v\0/sub\n3\n2\n2\nB\n5\n0\nq\n' "$W" | timeout 60 "$0")",
-     [](const path& work, const path&) { testutil::writeFile(work / "v", "precious\n"); },
-     [](const RunResult& r, const path& work, const path& home) {
-       EXPECT_EQ(r.status, 1);
-       EXPECT_EQ(readFile(work / "v"), "precious\n");
-       EXPECT_EQ(listDir(work), (std::vector<std::string>{"v"}));
-       const std::string dir = work.string() + "/v" + std::string(1, '\0') + "/sub";
-       for (const char* name : {"/sample_1", "/sample_2"}) {
-         EXPECT_NE(r.out.find("'" + dir + name + "' の作成に失敗しました\n"), std::string::npos);
-       }
-       // The record shows the NUL byte escaped.
-       const std::string shown = work.string() + "/v\\x00/sub";
-       EXPECT_EQ(
-           recordsStartingWith(readFile(home.string() + kLog), "Errer: "),
-           (std::vector<std::string>{"Errer: open " + shown + "/sample_1: invalid argument",
-                                     "Errer: open " + shown + "/sample_2: invalid argument"}));
-     }},
-    {"EndlessLineAtTheMenu",
-     R"(head -c 200000000 /dev/zero | /usr/bin/time -f %M -o "$H/rss" timeout 60 "$0")", nullptr,
-     endlessLineEchoedInBoundedMemory},
-    // The same as UTF-16: 100 million NUL characters after the mark.
-    {"EndlessUtf16LineAtTheMenu",
-     R"({ printf '\377\376'; head -c 200000000 /dev/zero; } |
-        /usr/bin/time -f %M -o "$H/rss" timeout 60 "$0")",
-     nullptr, endlessLineEchoedInBoundedMemory},
-};
-
-INSTANTIATE_TEST_SUITE_P(E2E, Hostile, ::testing::ValuesIn(kHostileCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) {
-                           return std::string(info.param.name);
-                         });
+[[maybe_unused]] const bool kHostileRegistered =
+    testutil::registerRows("Hostile", kHostileCases, checkHostile, __FILE__, __LINE__);
 
 // Out of memory: the message and the record instead of an abort. The
 // sanitizers reserve terabytes of address space and cannot run under a
 // small limit.
-TEST_P(E2E, OutOfMemory) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, OutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer cannot run under ulimit -v";
 #endif
-  const RunResult r = runScript(R"(ulimit -v 17000; exec "$0" -d "$W" -n 1 -s 100)");
+  const RunResult r = runScript(*this, R"(ulimit -v 17000; exec "$0" -d "$W" -n 1 -s 100)");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "メモリが不足しています\n");
   EXPECT_EQ(startingWith(messages(), {"Errer: "}),
@@ -1024,8 +893,7 @@ bool waitsInPoll(pid_t pid) {
 // anything has come fails with EAGAIN. The program waits for its answers
 // instead of taking that for the end of input. They are written only once
 // it is certainly waiting for them.
-TEST_P(Menu, NonBlockingStdinWaitsForTheAnswers) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, NonBlockingStdinWaitsForTheAnswers) {
   int in[2];
   ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK), 0);
@@ -1054,8 +922,7 @@ TEST_P(Menu, NonBlockingStdinWaitsForTheAnswers) {
 // A standard output inherited non-blocking (as some shells and tools leave
 // it) makes writes fail with EAGAIN whenever the reader is behind: the
 // program waits instead of dropping its output.
-TEST_P(E2E, NonBlockingStdoutLosesNothing) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, NonBlockingStdoutLosesNothing) {
   RunOptions opt = options({"-n", "3000", "-s", "1"});
   opt.inChild = [] { fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK); };
   // A pipe of one page, full before the program starts, which its output
@@ -1078,8 +945,7 @@ TEST_P(E2E, NonBlockingStdoutLosesNothing) {
 // exit status, but the log tells it once per stream; where the records go
 // to standard error and that is the stream lost, nothing can be told, and
 // the run still ends.
-TEST_P(E2E, ConsoleThatCannotBeWritten) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, ConsoleThatCannotBeWritten) {
   const std::string lostOut = "Errer: write standard output: no space left on device";
   const std::string lostErr = "Errer: write standard error: no space left on device";
   struct Case {
@@ -1125,7 +991,7 @@ TEST_P(E2E, ConsoleThatCannotBeWritten) {
     testutil::fs::create_directories(home);
     testutil::fs::create_directories(work);
     if (c.noLog) testutil::writeFile(home / ".logs", "not a directory");
-    const RunResult r = runScript(c.script);
+    const RunResult r = runScript(*this, c.script);
     EXPECT_EQ(r.status, c.status);
     const std::string records = c.noLog ? r.err : readFile(logPath());
     EXPECT_EQ(recordsStartingWith(records, "Errer: write "), c.failures);
@@ -1136,11 +1002,6 @@ TEST_P(E2E, ConsoleThatCannotBeWritten) {
 
 #ifdef __linux__
 // ------------------------------------------------ two runs, one folder
-
-// The line a run prints when another run holds what it writes into.
-std::string waitingLine(const std::string& what) {
-  return "'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
-}
 
 // A file of random data holds 64 zero bytes in a row once in 2^512 tries; a
 // file emptied under its writer holds megabytes of them.
@@ -1156,7 +1017,7 @@ bool hasRunOfZeros(const std::string& bytes) {
 // own offset and leave a hole.
 TEST_P(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
   const path home2 = otherHome("home2");
-  HeldRun first = heldInFirstBlock(work, {"-n", "2"}, home);
+  HeldRun first = heldInFirstBlock(*this, work, {"-n", "2"}, home);
   EXPECT_TRUE(first.held());
   PipedRun second(optionsWithHome(home2, {"-d", work.string(), "-n", "1", "-s", "1000"}));
   const std::string waiting = waitingLine(work.string());
@@ -1193,9 +1054,8 @@ TEST_P(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
 // A file size limit with SIGXFSZ left as the shell leaves it: each write past
 // the limit fails and is reported, and the run goes on. When the log itself
 // reaches the limit, the records go on on standard error.
-TEST_P(E2E, AFileSizeLimitIsAWriteFailure) {
-  SKIP_UNDER_QEMU();
-  const RunResult r = runScript(R"(ulimit -f 1000; "$0" -d "$W" -s 3000000 -n 3)");
+TEST_P(NativeProgram, AFileSizeLimitIsAWriteFailure) {
+  const RunResult r = runScript(*this, R"(ulimit -f 1000; "$0" -d "$W" -s 3000000 -n 3)");
   EXPECT_EQ(r.status, 1) << r.err;
   std::vector<std::string> expected;
   for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
@@ -1205,7 +1065,7 @@ TEST_P(E2E, AFileSizeLimitIsAWriteFailure) {
   EXPECT_EQ(startingWith(messages(), {"Errer: "}), expected);
 
   // Standard error through a pipe, which no size limit applies to.
-  const RunResult small = runScript(R"(mkdir "$W/small"
+  const RunResult small = runScript(*this, R"(mkdir "$W/small"
     (ulimit -f 4; exec "$0" -d "$W/small" -s 0 -n 100) 2>&1 >/dev/null | cat >&2
     exit "${PIPESTATUS[0]}")");
   EXPECT_EQ(small.status, 0) << small.err;
@@ -1231,8 +1091,7 @@ TEST_P(E2E, AFileSizeLimitIsAWriteFailure) {
 // its next block, ends its progress line, writes out what it gathered,
 // records the unfinished file and how much of it was written, and ends as
 // the signal would end it.
-TEST_P(E2E, AnInterruptionLeavesARecordOfTheUnfinishedFile) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, AnInterruptionLeavesARecordOfTheUnfinishedFile) {
   struct Case {
     int signal;
     const char* name;
@@ -1241,7 +1100,7 @@ TEST_P(E2E, AnInterruptionLeavesARecordOfTheUnfinishedFile) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     testutil::fs::remove_all(work / "sample_1");
-    HeldRun run = heldInFirstBlock(work, {"-n", "3"}, home);
+    HeldRun run = heldInFirstBlock(*this, work, {"-n", "3"}, home);
     ASSERT_TRUE(run.held());
     // The signal comes while the run waits for room in its print.
     ASSERT_EQ(kill(run.pid(), c.signal), 0);
@@ -1260,10 +1119,9 @@ TEST_P(E2E, AnInterruptionLeavesARecordOfTheUnfinishedFile) {
 
 // Waiting for another run, or at a menu prompt: nothing is unfinished, and
 // the record says only what came.
-TEST_P(E2E, AnInterruptionWhileWaiting) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, AnInterruptionWhileWaiting) {
   const path home2 = otherHome("home2");
-  HeldRun first = heldInFirstBlock(work, {"-n", "1"}, home);
+  HeldRun first = heldInFirstBlock(*this, work, {"-n", "1"}, home);
   EXPECT_TRUE(first.held());
   {
     PipedRun second(optionsWithHome(home2, {"-d", work.string(), "-n", "1", "-s", "1000"}));
@@ -1302,8 +1160,7 @@ TEST_P(E2E, AnInterruptionWhileWaiting) {
 // while a run waits for it: each run writes into the folder it opened at its
 // start, whatever its path names meanwhile; a run into the path's new folder
 // neither waits nor meets their files.
-TEST_P(E2E, FilesGoIntoTheFolderAsItWasAtTheStart) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, FilesGoIntoTheFolderAsItWasAtTheStart) {
   const path d = tmp.path / "d";
   const path old = tmp.path / "d.old";
   const path other = tmp.path / "other";
@@ -1311,7 +1168,7 @@ TEST_P(E2E, FilesGoIntoTheFolderAsItWasAtTheStart) {
   testutil::fs::create_directories(other);
   const path home2 = otherHome("home2");
   const path home3 = otherHome("home3");
-  HeldRun first = heldInFirstBlock(d, {"-n", "2"}, home);
+  HeldRun first = heldInFirstBlock(*this, d, {"-n", "2"}, home);
   EXPECT_TRUE(first.held());
   PipedRun waiting(optionsWithHome(home2, {"-d", d.string(), "-n", "1", "-s", "1000"}));
   EXPECT_TRUE(waiting.readUntil(waitingLine(d.string()))) << waiting.output();
@@ -1341,8 +1198,7 @@ TEST_P(E2E, FilesGoIntoTheFolderAsItWasAtTheStart) {
 // A file system unmounted under a run (umount -l, as an automounter or a
 // pulled disk does): the rest of the files go to the file system the run
 // opened, never into the bare mount point beneath it.
-TEST_P(E2E, AFolderUnmountedUnderTheRun) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, AFolderUnmountedUnderTheRun) {
   const path mnt = tmp.path / "mnt";
   testutil::fs::create_directories(mnt);
   if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64m") != 0) {
@@ -1350,7 +1206,7 @@ TEST_P(E2E, AFolderUnmountedUnderTheRun) {
   }
   const int mounted = open(mnt.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(mounted, 0);
-  HeldRun run = heldInFirstBlock(mnt, {"-n", "2"}, home);
+  HeldRun run = heldInFirstBlock(*this, mnt, {"-n", "2"}, home);
   EXPECT_TRUE(run.held());
   ASSERT_EQ(umount2(mnt.c_str(), MNT_DETACH), 0);
   EXPECT_EQ(run.finish().status, 0);
@@ -1365,8 +1221,7 @@ TEST_P(E2E, AFolderUnmountedUnderTheRun) {
 
 // The working directory deeper than PATH_MAX, the target when -d is not
 // given: the folder is opened a piece of its path at a time.
-TEST_P(E2E, AWorkingDirectoryDeeperThanPathMax) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, AWorkingDirectoryDeeperThanPathMax) {
   const std::string name(200, 'x');
   int fd = open(work.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   std::string deep = work.string();
@@ -1402,8 +1257,7 @@ TEST_P(E2E, AWorkingDirectoryDeeperThanPathMax) {
 // A folder its users may write but not read (a drop box, mode 0333) cannot
 // be locked whole; each sample file is locked instead, so that a second run
 // waits for the file the first is writing rather than emptying it.
-TEST_P(E2E, AFolderThatCannotBeReadIsLockedFileByFile) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, AFolderThatCannotBeReadIsLockedFileByFile) {
   // Its runs need a user whom the folder's mode binds.
   const bool asRoot = geteuid() == 0;
   const auto asNobody = [asRoot] {
@@ -1419,7 +1273,7 @@ TEST_P(E2E, AFolderThatCannotBeReadIsLockedFileByFile) {
     testutil::fs::permissions(p, testutil::fs::perms::all);
   }
   testutil::fs::permissions(box, static_cast<testutil::fs::perms>(0333));
-  HeldRun first = heldInFirstBlock(box, {"-n", "1"}, home, asNobody);
+  HeldRun first = heldInFirstBlock(*this, box, {"-n", "1"}, home, asNobody);
   EXPECT_TRUE(first.held());
   const std::string file = (box / "sample_1").string();
   RunOptions opt = optionsWithHome(home2, {"-d", box.string(), "-n", "1", "-s", "1000"});
@@ -1441,8 +1295,7 @@ TEST_P(E2E, AFolderThatCannotBeReadIsLockedFileByFile) {
 
 // A sample file under a lease (an oplock of Samba, a delegation of NFS):
 // the run waits until the holder has let go, as a blocking open would.
-TEST_P(E2E, ASampleFileUnderALeaseIsWaitedFor) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, ASampleFileUnderALeaseIsWaitedFor) {
   const path file = work / "sample_1";
   testutil::writeFile(file, "held");
   int ready[2];
@@ -1483,8 +1336,7 @@ TEST_P(E2E, ASampleFileUnderALeaseIsWaitedFor) {
 
 // HOME on a full file system: the first record that cannot be written sends
 // the records to standard error, after one that says why.
-TEST_P(E2E, ALogThatCannotGrowGoesOnOnStandardError) {
-  SKIP_UNDER_QEMU();
+TEST_P(NativeProgram, ALogThatCannotGrowGoesOnOnStandardError) {
   testutil::SmallTmpfs full(tmp.path / "fullhome");
   if (!full.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
   testutil::fs::create_directories(full.path / ".logs");

@@ -24,6 +24,12 @@ inline const std::string kNote =
     "Note: 末尾が'*'の時はランダムデータを作成しています。"
     "末尾が'/'の時はデータをファイルに書き込んでいます\n";
 
+// The line a run prints when another run holds what it writes into: the
+// folder, or in a folder locked file by file the file.
+inline std::string waitingLine(const std::string& what) {
+  return "'" + what + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
+}
+
 struct Record {
   std::string file;
   int line;
@@ -193,6 +199,12 @@ inline std::string failedProgress(const std::string& name, const std::string& to
   EXPECT_EQ(listed, counts) << "the blocks of a file of " << total << " bytes";
   return progressLine(name, total, written.size()) + "\n'" + path +
          "' への書き込みに失敗しました\n";
+}
+
+// Whether bytes the program wrote as data hold no console line and no
+// record, as random data does but for a chance of once in 2^40 tries.
+inline bool looksRandom(const std::string& bytes) {
+  return bytes.find("sample_") == std::string::npos && bytes.find(".cpp:") == std::string::npos;
 }
 
 inline std::vector<std::string> messagesOf(const std::vector<Record>& records) {

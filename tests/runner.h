@@ -7,14 +7,22 @@
 //   HeldRun     a PipedRun whose pipe has room for only so many bytes, so
 //               that the run stops at its first print beyond them until the
 //               test reads on.
-// ProgramTest is the fixture every end-to-end suite builds on.
+// ProgramTest is the fixture every end-to-end test builds on.
 //
-// The programs besides the Linux build come from the environment:
+// Which platforms a case runs on is said once, where the case is: a suite
+// is instantiated for its platforms (BRIMFOLD_E2E_SUITE), a table whose rows
+// are tests of their own registers each row on the platforms it names
+// (registerRows), and the rows of a table inside one test name theirs too
+// (rowsOn). Every such test's name ends with the platform it runs on,
+// "/Native", "/Arm64" or "/Wine", which gives it its ctest label
+// (CMakeLists.txt): native, arm64 or wine. ./test's steps pick by label.
+//
+// Where the programs besides the Linux build are comes from the environment:
 //   BRIMFOLD_ARM64, BRIMFOLD_QEMU  the arm64 program and qemu-aarch64
 //                                  (scripts/check_arm64.sh sets both)
 //   BRIMFOLD_EXE, BRIMFOLD_WINE    brimfold.exe and the Wine loader
-//                                  (./test sets both)
-// A test whose program is not configured skips and says why.
+//                                  (scripts/check_windows.sh sets both)
+// A test whose program is not there skips and says why.
 #pragma once
 
 #include <fcntl.h>
@@ -320,6 +328,42 @@ struct PlatformName {
   }
 };
 
+// The platforms a suite or a row of a table runs on.
+struct Platforms {
+  unsigned bits;
+  constexpr bool has(Platform platform) const {
+    return ((bits >> static_cast<unsigned>(platform)) & 1u) != 0;
+  }
+};
+
+constexpr unsigned bitOf(Platform platform) { return 1u << static_cast<unsigned>(platform); }
+
+// The native build alone, the Windows build alone, both Linux builds (the
+// native one and the arm64 one under qemu), every build.
+inline constexpr Platforms kNativeOnly{bitOf(Platform::kNative)};
+inline constexpr Platforms kWineOnly{bitOf(Platform::kWine)};
+inline constexpr Platforms kLinuxPrograms{bitOf(Platform::kNative) | bitOf(Platform::kArm64)};
+inline constexpr Platforms kEveryPlatform{kLinuxPrograms.bits | bitOf(Platform::kWine)};
+
+// The platforms of a set, in order.
+inline std::vector<Platform> platformsIn(Platforms set) {
+  std::vector<Platform> in;
+  for (const Platform p : {Platform::kNative, Platform::kArm64, Platform::kWine}) {
+    if (set.has(p)) in.push_back(p);
+  }
+  return in;
+}
+
+// The rows of a table (each with its platforms in on) that run on platform.
+template <typename Row, std::size_t N>
+std::vector<Row> rowsOn(Platform platform, const Row (&rows)[N]) {
+  std::vector<Row> on;
+  for (const Row& row : rows) {
+    if (row.on.has(platform)) on.push_back(row);
+  }
+  return on;
+}
+
 inline std::string environmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? "" : value;
@@ -494,9 +538,10 @@ inline void expectFailure(const Runner& runner, const std::string& message,
 // The fixture of the end-to-end tests: a temporary folder with a working
 // folder and a home folder in it, and the runner of the platform that
 // SetUp() of the suite hands to start(). Every run starts in work; run()
-// runs the program to its end there.
+// runs the program to its end there. Its members are public, so that the
+// checks of a table's rows (registerRows) can be plain functions.
 class ProgramTest : public ::testing::Test {
- protected:
+ public:
   TempDir tmp;
   fs::path work = tmp.path / "work";
   fs::path home = tmp.path / "home";
@@ -566,5 +611,53 @@ class ProgramTest : public ::testing::Test {
  private:
   std::unique_ptr<Runner> runner_;
 };
+
+// A suite whose tests run on each platform of a set: "Suite.Case/Native",
+// ".../Arm64", ".../Wine".
+class PlatformTest : public ProgramTest, public ::testing::WithParamInterface<Platform> {
+ public:
+  void SetUp() override { start(GetParam()); }
+};
+
+// Defines the suite suite, whose TEST_Ps run on the platforms named.
+#define BRIMFOLD_E2E_SUITE(suite, platforms)                                                 \
+  class suite : public ::testutil::PlatformTest {};                                          \
+  INSTANTIATE_TEST_SUITE_P(, suite, ::testing::ValuesIn(::testutil::platformsIn(platforms)), \
+                           ::testutil::PlatformName())
+
+// One row of a table as a test of its own on one platform (registerRows).
+template <typename Row>
+class RowTest : public ProgramTest {
+ public:
+  using Check = void (*)(ProgramTest& test, const Row& row);
+  RowTest(Platform platform, const Row& row, Check check)
+      : platform_(platform), row_(row), check_(check) {}
+  void SetUp() override { start(platform_); }
+  void TestBody() override { check_(*this, row_); }
+
+ private:
+  Platform platform_;
+  const Row& row_;
+  Check check_;
+};
+
+// Registers each row of rows as a test of its own, "suite.<row.name>/Native"
+// and so on, on each platform its member on names; the test is check(test,
+// row) in a fresh fixture started on that platform. For a namespace-scope
+// initializer after the table; file and line are where the table is.
+template <typename Row, std::size_t N>
+bool registerRows(const char* suite, const Row (&rows)[N], typename RowTest<Row>::Check check,
+                  const char* file, int line) {
+  for (const Row& row : rows) {
+    for (const Platform platform : platformsIn(row.on)) {
+      const std::string name = std::string(row.name) + "/" + platformName(platform);
+      ::testing::RegisterTest(suite, name.c_str(), nullptr, nullptr, file, line,
+                              [platform, &row, check]() -> ProgramTest* {
+                                return new RowTest<Row>(platform, row, check);
+                              });
+    }
+  }
+  return true;
+}
 
 }  // namespace testutil

@@ -1,24 +1,20 @@
 // Runs the cross-built brimfold.exe under Wine and compares console bytes,
 // log records, files and exit statuses, as the Linux end-to-end tests do:
-// the cases of the Windows program alone. ./test builds the program and
-// prepares Wine, then names both in BRIMFOLD_EXE and BRIMFOLD_WINE; each run
-// goes through cmd, as it would on Windows (tests/runner.h). The scenarios
-// it shares with the Linux program are in e2e_shared_test.cpp.
+// the cases of the Windows program alone, "Windows.Case/Wine". Each run goes
+// through cmd, as it would on Windows (tests/runner.h). The scenarios it
+// shares with the Linux program are in e2e_shared_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <set>
 #include <thread>
 
 #include "program_output.h"
 #include "runner.h"
 #include "test_util.h"
 #include "tmux_session.h"
-#include "wtf8.h"
 
 namespace {
 
@@ -34,24 +30,11 @@ using testutil::progress;
 using testutil::startingWith;
 using testutil::parseRecords;
 using testutil::readFile;
-using testutil::Record;
 using testutil::RunOptions;
 using testutil::RunResult;
 using testutil::sourcedMessages;
 using testutil::TempDir;
 using testutil::winPath;
-
-// Seconds since 1970 of a record's "YYYY/MM/DD HH:MM:SS", taken as UTC.
-std::int64_t stampSeconds(const std::string& time) {
-  std::tm tm{};
-  std::sscanf(time.c_str(), "%d/%d/%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-              &tm.tm_min, &tm.tm_sec);
-  tm.tm_year -= 1900;
-  tm.tm_mon -= 1;
-  return timegm(&tm);
-}
-
-std::int64_t tokyoSecondsNow() { return std::time(nullptr) + 9 * 3600; }
 
 // Waits, checking often, until ready() holds; false after a minute.
 bool waitUntil(const std::function<bool()>& ready) {
@@ -77,73 +60,15 @@ std::size_t longestZeroRun(const std::string& bytes) {
 
 #endif  // __linux__
 
-// The Windows program's own cases: "Wine.Case".
-class Wine : public testutil::ProgramTest {
- protected:
-  void SetUp() override { start(testutil::Platform::kWine); }
+BRIMFOLD_E2E_SUITE(Windows, testutil::kWineOnly);
 
-  // The program as cmd is told to start it.
-  std::string exe() const { return winPath(runner().program()); }
-};
+// The program as cmd is told to start it.
+std::string exeOf(const testutil::Runner& runner) { return winPath(runner.program()); }
 
 // ---------------------------------------------------------------- batch mode
 
-TEST_F(Wine, BatchIntoAFolderWithBackslashes) {
-  const path data = tmp.path / "data";
-  fs::create_directories(data);
-  const std::int64_t before = tokyoSecondsNow();
-  const RunResult r = run({"-d", winPath(data), "-n", "2", "-s", "11000000"});
-  const std::int64_t after = tokyoSecondsNow();
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
-  // Redirected output is the UTF-8 bytes as they are, with "\n" line ends.
-  std::string expected = logLine() + kNote;
-  for (const std::string n : {"sample_1", "sample_2"}) {
-    expected += progress(n, "11,000,000");
-  }
-  EXPECT_EQ(r.out, expected);
-
-  const std::vector<Record> recs = records();
-  EXPECT_EQ(sourcedMessages(recs),
-            (std::vector<std::string>{
-                "run_log.cpp: LogPath: " + logPath(),
-                "run_log.cpp: End: func initLogger",
-                "main.cpp: len(os.Args) = 7",
-                "file_generator.cpp: Start: func brimfold",
-                "file_generator.cpp: dir=" + winPath(data) + ", size=11000000, num=2",
-                "file_generator.cpp: 10485760 1",
-                "file_generator.cpp: 514240",
-                "file_generator.cpp: sample_ 1 sample_%01d",
-                "file_generator.cpp: FilePath: " + shown(data) + "/sample_1",
-                "file_generator.cpp: FilePath: " + shown(data) + "/sample_2",
-            }));
-  // Local time (Wine takes the zone from TZ), to the microsecond.
-  bool wholeMillis = true;
-  std::string previous;
-  for (const Record& rec : recs) {
-    const std::int64_t at = stampSeconds(rec.time);
-    EXPECT_GE(at, before - 1) << rec.time;
-    EXPECT_LE(at, after + 1) << rec.time;
-    EXPECT_GE(rec.time, previous);
-    previous = rec.time;
-    if (rec.time.substr(23) != "000") wholeMillis = false;
-  }
-  EXPECT_FALSE(wholeMillis) << "the log times stop at milliseconds";
-
-  EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
-  std::set<std::string> contents;
-  for (const char* name : {"sample_1", "sample_2"}) {
-    const std::string bytes = readFile(data / name);
-    EXPECT_EQ(bytes.size(), 11000000u) << name;
-    EXPECT_NE(bytes.substr(10485760, 4096), bytes.substr(0, 4096)) << name;
-    contents.insert(bytes);
-  }
-  EXPECT_EQ(contents.size(), 2u);
-  EXPECT_TRUE(listDir(work).empty());
-}
-
 // With a trailing backslash, as PowerShell completes a folder name.
-TEST_F(Wine, JapaneseFolderName) {
+TEST_P(Windows, JapaneseFolderName) {
   const path data = tmp.path / "日本語フォルダ";
   fs::create_directories(data);
   const RunResult r = run({"-d", winPath(data) + "\\", "-n", "2", "-s", "1000"});
@@ -164,7 +89,7 @@ TEST_F(Wine, JapaneseFolderName) {
 // A second run into a folder that a run is writing says so and waits for it,
 // as on Linux: the folder's mutex, whatever path names the folder. Its files
 // then replace the first run's, whole.
-TEST_F(Wine, SecondRunWaitsForTheFirst) {
+TEST_P(Windows, SecondRunWaitsForTheFirst) {
   const path data = tmp.path / "data";
   fs::create_directories(data);
   // Held at its first print after the Note line, with sample_1 made.
@@ -179,8 +104,7 @@ TEST_F(Wine, SecondRunWaitsForTheFirst) {
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
   std::string shownSlashes = lower;
   std::replace(shownSlashes.begin(), shownSlashes.end(), '\\', '/');
-  const std::string waiting =
-      "'" + shownSlashes + "' には別の brimfold が書き込み中です。終わるまで待ちます\n";
+  const std::string waiting = testutil::waitingLine(shownSlashes);
   PipedRun second(optionsWithHome(home2, {"-d", lower, "-n", "2", "-s", "1000"}));
   const bool waits = second.readUntil(waiting) && !second.ended();
   const bool held = !first.ended();
@@ -210,7 +134,7 @@ TEST_F(Wine, SecondRunWaitsForTheFirst) {
 
 // The folder is held open for the run without delete sharing: moving it
 // away under the run fails, and every file goes into it.
-TEST_F(Wine, AFolderCannotBeMovedUnderARun) {
+TEST_P(Windows, AFolderCannotBeMovedUnderARun) {
   const path data = tmp.path / "data";
   fs::create_directories(data);
   // Held at its first print after the Note line, with sample_1 made.
@@ -238,7 +162,7 @@ TEST_F(Wine, AFolderCannotBeMovedUnderARun) {
 // The root folder ("\\" or "/") is the root of the current drive: the joined
 // "//sample_1" goes to the system as "\\sample_1", not as the start of a
 // network path. The console and the records keep the joined text.
-TEST_F(Wine, TheRootFolderIsTheRootOfTheCurrentDrive) {
+TEST_P(Windows, TheRootFolderIsTheRootOfTheCurrentDrive) {
   const char* prefix = std::getenv("WINEPREFIX");
   if (prefix == nullptr || *prefix == '\0') GTEST_SKIP() << "WINEPREFIX is unset";
   // A drive of the test's own, whose root is a folder of the test's own.
@@ -252,8 +176,9 @@ TEST_F(Wine, TheRootFolderIsTheRootOfTheCurrentDrive) {
     SCOPED_TRACE(typed);
     fs::remove_all(root / "sample_1");
     RunOptions opt = options({});
-    opt.args = {"cmd", "/c",  "cd", "/d", "Q:\\&set", "USERPROFILE=" + profile + "&" + exe(),
-                "-d",  typed, "-s", "12", "-n",       "1"};
+    opt.args = {
+        "cmd", "/c",  "cd", "/d", "Q:\\&set", "USERPROFILE=" + profile + "&" + exeOf(runner()),
+        "-d",  typed, "-s", "12", "-n",       "1"};
     const RunResult r = testutil::runProgram(opt);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "12"));
@@ -271,7 +196,7 @@ TEST_F(Wine, TheRootFolderIsTheRootOfTheCurrentDrive) {
 // 0x3A, is what Wine hands to Linux). The program is started without cmd,
 // which the same Ctrl+C would end first; its log is then in the profile
 // folder of Wine's user.
-TEST_F(Wine, CtrlCLeavesARecordOfTheUnfinishedFile) {
+TEST_P(Windows, CtrlCLeavesARecordOfTheUnfinishedFile) {
   if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const char* prefix = std::getenv("WINEPREFIX");
   if (prefix == nullptr || *prefix == '\0') GTEST_SKIP() << "WINEPREFIX is unset";
@@ -280,7 +205,7 @@ TEST_F(Wine, CtrlCLeavesARecordOfTheUnfinishedFile) {
   // The shell outlives the Ctrl+C that the terminal also sends it, to say
   // how the program ended.
   RunOptions opt = options({});
-  opt.args = {exe(), "-d", winPath(data), "-n", "2", "-s", "4000000000"};
+  opt.args = {exeOf(runner()), "-d", winPath(data), "-n", "2", "-s", "4000000000"};
   const std::string command =
       "trap true INT; " + testutil::terminalCommand(opt) + "; echo \"exit status $?\"; sleep 600";
   const testutil::TmuxSession term(command);
@@ -312,7 +237,7 @@ TEST_F(Wine, CtrlCLeavesARecordOfTheUnfinishedFile) {
 }
 
 // The start-up's own checks, in a Windows process beside the program.
-TEST_F(Wine, StartUpTurnsOffTheDiskDialogs) {
+TEST_P(Windows, StartUpTurnsOffTheDiskDialogs) {
   const path checks = path(runner().built()).parent_path() / "windows_startup_test.exe";
   ASSERT_TRUE(fs::exists(checks)) << checks;
   RunOptions opt = options({});
@@ -322,33 +247,11 @@ TEST_F(Wine, StartUpTurnsOffTheDiskDialogs) {
   EXPECT_EQ(r.out, "2 passed, 0 failed\r\n");  // printf on Windows ends lines so
 }
 
-// A hard link in place of the log (made on the host: Wine keeps the link
-// count of the file it opens) names the user's document too: the document
-// is left alone and the records go to standard error.
-TEST_F(Wine, LogIsAHardLink) {
-  fs::create_directories(home / ".logs");
-  testutil::writeFile(home / "doc.txt", "the user's document\r\n");
-  fs::create_hard_link(home / "doc.txt", home / ".logs/brimfold_last.log");
-  const RunResult r = run({"-n", "1", "-s", "10"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(readFile(home / "doc.txt"), "the user's document\r\n");
-  EXPECT_EQ(r.out, kNote + progress("sample_1", "10"));
-  const std::vector<std::string> m = messagesOf(parseRecords(r.err));
-  EXPECT_EQ(startingWith(m, {"Errer: "}),
-            (std::vector<std::string>{
-                "Errer: open " + logPath() + ": too many links",
-                "Errer: ログファイル" + logPath() + "の作成に失敗しました。ログを画面出力します。",
-            }));
-  EXPECT_EQ(startingWith(m, {"FilePath: "}),
-            std::vector<std::string>{"FilePath: " + shown(work) + "/sample_1"});
-  EXPECT_EQ(fs::file_size(work / "sample_1"), 10u);
-}
-
 // A folder typed in the extended form names exactly that folder: "both."
 // beside "both" is not taken for "both", as Windows' normalising of an
 // ordinary path would. The console and the records show the path as the
 // program holds it, "\" made "/".
-TEST_F(Wine, TypedExtendedLengthFolder) {
+TEST_P(Windows, TypedExtendedLengthFolder) {
   const path dotted = tmp.path / "both.";
   fs::create_directories(dotted);
   fs::create_directories(tmp.path / "both");
@@ -373,7 +276,7 @@ TEST_F(Wine, TypedExtendedLengthFolder) {
 
 // A USERPROFILE in the extended form: ".logs" is made in it and the log
 // opened there; the path is shown with "/", as any other.
-TEST_F(Wine, ExtendedLengthUserProfile) {
+TEST_P(Windows, ExtendedLengthUserProfile) {
   profile = "\\\\?\\" + winPath(home);
   const std::string log = "//?/" + shown(home) + "/.logs/brimfold_last.log";
   const RunResult r = run({"-n", "1", "-s", "3"});
@@ -390,7 +293,7 @@ TEST_F(Wine, ExtendedLengthUserProfile) {
 // where the program makes ".logs" and opens its log. Wine takes long paths
 // without the "\\?\" form too, so this shows that the form the program
 // passes works, not that a stock Windows would refuse the plain one.
-TEST_F(Wine, PathsLongerThan260Characters) {
+TEST_P(Windows, PathsLongerThan260Characters) {
   path deep = tmp.path;
   while (deep.string().size() <= 300) deep /= std::string(50, 'd') + "日本";
   const path data = deep / "data";
@@ -427,7 +330,7 @@ TEST_F(Wine, PathsLongerThan260Characters) {
 // Both runs are whole in the log, the second's first. Records appended at
 // the very same moment are not what this shows: Wine 8 itself now and then
 // puts two such appends at one offset, which a real Windows does not.
-TEST_F(Wine, TwoRunsShareTheLog) {
+TEST_P(Windows, TwoRunsShareTheLog) {
   const path dirs[] = {tmp.path / "a", tmp.path / "second_folder"};
   for (const path& d : dirs) fs::create_directories(d);
   const path log = home / ".logs/brimfold_last.log";
@@ -460,63 +363,6 @@ TEST_F(Wine, TwoRunsShareTheLog) {
 }
 
 #endif  // __linux__
-
-// A standard stream closed before the program starts: Wine gives it no
-// handle. Console writes then go nowhere, not into a sample file or the
-// log, and reads end the input.
-TEST_F(Wine, ClosedStandardStreams) {
-  const path data = tmp.path / "data";
-  fs::create_directories(data);
-  testutil::writeFile(tmp.path / "plain", "x");
-  struct Case {
-    const char* what;
-    int closed;           // the descriptor closed in the child
-    std::string profile;  // USERPROFILE
-    std::vector<std::string> args;
-    int status;
-    std::string out;
-  };
-  const Case kCases[] = {
-      {"stdout, with a log",
-       1,
-       winPath(home),
-       {"-d", winPath(data), "-n", "3", "-s", "20000000"},
-       0,
-       ""},
-      // No log to take the place of the console: the records go to stderr.
-      {"stdout, no log",
-       1,
-       winPath(tmp.path / "plain"),
-       {"-d", winPath(data), "-n", "3", "-s", "20000000"},
-       0,
-       ""},
-      {"stdin, at the menu", 0, winPath(home), {}, 1, logLine() + menu()},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.what);
-    for (const std::string& name : listDir(data)) fs::remove(data / name);
-    profile = c.profile;
-    const int closed = c.closed;
-    RunOptions opt = options(c.args);
-    opt.inChild = [closed] { close(closed); };
-    const RunResult r = testutil::runProgram(opt);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, c.out);
-    if (c.args.empty()) continue;
-    EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2", "sample_3"}));
-    for (const std::string& name : listDir(data)) {
-      const std::string bytes = readFile(data / name);
-      EXPECT_EQ(bytes.size(), 20000000u) << name;
-      EXPECT_EQ(bytes.find("sample_"), std::string::npos) << name;
-    }
-    const std::string records =
-        c.profile == winPath(home) ? readFile(home / ".logs/brimfold_last.log") : r.err;
-    EXPECT_EQ(records.find("Note:"), std::string::npos);
-    const std::vector<std::string> m = messagesOf(parseRecords(records));
-    EXPECT_EQ(startingWith(m, {"FilePath: "}).size(), 3u);
-    EXPECT_TRUE(testutil::hasMessage(m, "FilePath: " + shown(data) + "/sample_3"));
-  }
-}
 
 // A drive letter of the Wine prefix for a folder of the test's own, for as
 // long as the test runs: a Windows path that starts at the root of the
@@ -551,7 +397,7 @@ struct WineDrive {
 // the same to the program. The log then goes to "/.logs", the root of the
 // current drive, which Wine's Z: would put in the host's root directory:
 // the run's working folder is on a drive of the test's own instead.
-TEST_F(Wine, NoUserProfile) {
+TEST_P(Windows, NoUserProfile) {
   const path root = tmp.path / "drive";
   const WineDrive drive(root);
   ASSERT_NE(drive.letter, 0) << "no free drive letter in the Wine prefix";
@@ -576,57 +422,11 @@ TEST_F(Wine, NoUserProfile) {
 
 // ---------------------------------------------------------------- menu mode
 
-// A script from a file, with the CRLF line ends a Windows editor writes;
-// saved as UTF-8 by older Notepad or PowerShell 5 it starts with a
-// byte-order mark, which the menu reads as if it were not there.
-// PowerShell 5's ">" and Out-File, and Notepad's "Unicode", save UTF-16LE
-// after its byte-order mark.
-TEST_F(Wine, MenuFromAFile) {
-  struct Saved {
-    const char* what;
-    std::string mark;
-    bool utf16;
-  };
-  const Saved kSaved[] = {
-      {"UTF-8", "", false},
-      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF", false},
-      {"UTF-16LE", "\xFF\xFE", true},
-  };
-  for (const Saved& saved : kSaved) {
-    SCOPED_TRACE(saved.what);
-    const path data = tmp.path / "日本語フォルダ";
-    fs::remove_all(data);
-    fs::create_directories(data);
-    const std::string script = "3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n" + winPath(data) + "\r\n0\r\nq\r\n";
-    std::string input = saved.mark + (saved.utf16 ? "" : script);
-    if (saved.utf16) {
-      for (const char16_t u : wtf8ToUtf16Lossy(script)) {
-        input += static_cast<char>(u & 0xFF);
-        input += static_cast<char>(u >> 8);
-      }
-    }
-    const RunResult r = run({}, input);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "");
-    const std::string d = shown(data);
-    EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
-                         "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
-                         "1 x 1024^1 = 1,024" + menu("1,024", "2") +
-                         "作成先ディレクトリのパスを入力してください:" + menuText(d, "1,024", "2") +
-                         kNote + progress("sample_1", "1,024") + progress("sample_2", "1,024") +
-                         menuText(d, "1,024", "2"));
-    EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
-    EXPECT_EQ(fs::file_size(data / "sample_2"), 1024u);
-    EXPECT_TRUE(listDir(work).empty());
-    EXPECT_TRUE(testutil::hasMessage(sourcedMessages(records()), "menu.cpp: Menu Answer = q"));
-  }
-}
-
 // A folder typed at the menu that the system cannot be given as it is: a
 // NUL byte would cut the path short before the existing file "v" (which
 // would then be overwritten), and bytes that are no UTF-8 would become
 // U+FFFD and an unrelated "path not found". Nothing is written anywhere.
-TEST_F(Wine, MenuFolderTheSystemCannotTake) {
+TEST_P(Windows, MenuFolderTheSystemCannotTake) {
   const path file = tmp.path / "v";
   testutil::writeFile(file, "keep");
   struct Case {
@@ -669,7 +469,7 @@ TEST_F(Wine, MenuFolderTheSystemCannotTake) {
 
 // In Wine's console the program writes with WriteConsoleW and reads with
 // ReadConsoleW; tmux gives Wine the terminal its console draws on.
-TEST_F(Wine, MenuInTheConsole) {
+TEST_P(Windows, MenuInTheConsole) {
   if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const path data = tmp.path / "日本語フォルダ";
   fs::create_directories(data);
