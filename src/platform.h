@@ -221,6 +221,8 @@ bool writeStderr(std::string_view text, std::string* err);
 // True when standard output is a terminal (a console on Windows), where
 // someone may be watching each rewrite of a line.
 bool stdoutIsTerminal();
+// The width in columns of that terminal, 0 when unknown (asked only where stdoutIsTerminal).
+int terminalColumns();
 
 // Reads up to n bytes of standard input (UTF-8, whatever the console).
 // Returns the count, 0 at the end of input, -1 on a read error.

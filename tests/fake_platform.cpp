@@ -177,6 +177,8 @@ bool writeStderr(std::string_view text, std::string* err) {
 
 bool stdoutIsTerminal() { return state().terminal; }
 
+int terminalColumns() { return state().columns; }
+
 std::ptrdiff_t readStdin(char*, std::size_t) { return 0; }
 
 LocalTime localTimeNow() { return LocalTime{2024, 1, 2, 3, 4, 5, 6}; }

@@ -19,6 +19,7 @@ struct State {
   bool failWrite = false;         // writeFile fails
   bool failClose = false;         // closeFile fails
   bool terminal = false;          // standard output is a terminal
+  int columns = 0;                // what terminalColumns says
   bool failStdout = false;        // writes to standard output fail ("no space left on device")
   bool failStderr = false;        // writes to standard error fail
   std::int64_t monotonic = 1000;  // what monotonicNanos says; tests move it on

@@ -544,6 +544,18 @@ void endByInterruption() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
 bool stdoutIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
+int terminalColumns() {
+  // Asked once: a console window resized during a run is not seen. The
+  // width is the screen buffer's, where lines wrap (as ninja's LinePrinter
+  // takes it), not the window's.
+  static const int columns = [] {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    return std::max<int>(info.dwSize.X, 0);
+  }();
+  return columns;
+}
+
 std::ptrdiff_t readStdin(char* buf, std::size_t n) {
   if (n == 0) return 0;
   if (caughtCount != 0) return -1;
