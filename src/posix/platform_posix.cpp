@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -69,6 +70,22 @@ bool watchResizes() {
   // on waiting.
   action.sa_flags = SA_RESTART;
   return ::sigaction(SIGWINCH, &action, nullptr) == 0;
+}
+
+// Where the soft CPU-time limit is the hard one (a shell's plain "ulimit
+// -t N" sets both), the kernel's SIGXCPU and its SIGKILL would come
+// together, and the run would end without a word. A soft limit a second
+// below the hard one makes SIGXCPU an interruption like the others, with a
+// second to stop in. A hard limit of one second leaves no such second: a
+// soft limit of 0 would be reached at once.
+void warnBeforeCpuLimit() {
+  rlimit cpu{};
+  if (::getrlimit(RLIMIT_CPU, &cpu) != 0 || cpu.rlim_max == RLIM_INFINITY ||
+      cpu.rlim_cur != cpu.rlim_max || cpu.rlim_max < 2) {
+    return;
+  }
+  cpu.rlim_cur = cpu.rlim_max - 1;
+  ::setrlimit(RLIMIT_CPU, &cpu);
 }
 
 // True when a call that came back with EINTR is to give up.
@@ -429,7 +446,7 @@ void catchInterruptions() {
     // No SA_RESTART: a call waiting for a file, a lock or the input comes
     // back with EINTR, and the program stops at its next safe point.
     action.sa_flags = 0;
-    ::sigaction(signal, &action, nullptr);
+    if (::sigaction(signal, &action, nullptr) == 0 && signal == SIGXCPU) warnBeforeCpuLimit();
   }
 }
 
