@@ -30,7 +30,11 @@ void elideMiddle(std::string* line, std::size_t from, std::size_t width) {
 }  // namespace
 
 ProgressPrinter::ProgressPrinter(Console& console, std::int64_t size)
-    : console_(console), sizeCommma_(addComma(size)), terminal_(platform::stdoutIsTerminal()) {}
+    : console_(console), sizeCommma_(addComma(size)), terminal_(platform::stdoutIsTerminal()) {
+  // Asked before the run waits for anything, so that a resize from here on
+  // is seen.
+  if (terminal_) columns_ = static_cast<std::size_t>(std::max(platform::terminalColumns(), 0));
+}
 
 void ProgressPrinter::sizeRefused() {
   console_.printNow("ファイルサイズには0以上の値を指定してください\n");
