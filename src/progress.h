@@ -81,7 +81,7 @@ class ProgressPrinter {
   bool lastBlock_ = false;
   bool lineOpen_ = false;
   bool terminal_ = false;       // standard output is a terminal
-  std::size_t columns_ = 0;     // the terminal's width at the last rewrite;
-                                // 0 when unknown or no terminal
+  std::size_t columns_ = 0;     // the terminal's width as last asked; 0
+                                // when unknown or no terminal
   std::size_t shownWidth_ = 0;  // columns the last rewrite showed
 };

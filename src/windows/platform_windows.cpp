@@ -545,7 +545,8 @@ void endByInterruption() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 bool stdoutIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 int terminalColumns() {
-  // Asked once: a console window resized during a run is not seen. The
+  // Asked once, at the first question: a console window resized later
+  // (during a run, or between the menu's runs) is not seen. The
   // width is the screen buffer's, where lines wrap (as ninja's LinePrinter
   // takes it), not the window's.
   static const int columns = [] {
