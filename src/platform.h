@@ -181,6 +181,8 @@ bool writeStderr(std::string_view text, std::string* err);
 
 // True when standard output is a terminal (a console on Windows).
 bool stdoutIsTerminal();
+// The width in columns of that terminal, 0 when unknown (asked only where stdoutIsTerminal).
+int terminalColumns();
 
 // Reads up to n bytes of standard input (UTF-8, whatever the console) into
 // buf; done with *got 0 at its end.

@@ -1,7 +1,9 @@
 // The generator's console: the Note line, one progress line per file, and
 // the lines that tell of a file that failed or of another run to wait for
 // (after ninja's Status). The generator says what happens; this says it,
-// and decides when the console writes it out.
+// and decides when the console writes it out. On a terminal narrower than
+// a progress line, each rewrite of the line is cut to the terminal's width
+// (after ninja's LinePrinter), so that it stays on its row.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,8 @@
 
 class ProgressPrinter {
  public:
-  // Tells on console of a run of files of size bytes each.
+  // Tells on console of a run of files of size bytes each. Looks once at
+  // whether standard output is a terminal, and if so at its width.
   ProgressPrinter(Console& console, std::int64_t size);
 
   // A size below 0, which the run refuses: said at once.
@@ -53,10 +56,21 @@ class ProgressPrinter {
   void runEnds();
 
  private:
-  // One print of the line before work on bytes bytes; the mark tells what
-  // is going on: "*" making random data, "/" writing it, " " done with the
-  // block.
-  void show(const char* tail, std::int64_t bytes = 0);
+  // One rewrite of the line before work on bytes bytes; the tail (" *",
+  // " /", "  ") ends in the mark that tells what is going on: "*" making
+  // random data, "/" writing it, " " done with the block.
+  void show(std::string_view tail, std::int64_t bytes = 0);
+  // The line's last print, ended: the file is done.
+  void finish();
+  // Starts line_ anew: "\r<name>: <shown> / <size>".
+  void startLine();
+  // Cuts the line (its text, then tail) to fit within the terminal's width
+  // but its last column, the text elided in the middle and tail kept whole
+  // as far as it fits; a line that fits as it is gets tail as it is.
+  void fitTail(std::string_view tail);
+  // Ends the finished line: blanks over what its last rewrite showed beyond
+  // the text, as far as they fit on the row, then the line end.
+  void endFinished();
 
   Console& console_;
   std::string sizeCommma_;  // the file size, grouped
@@ -66,4 +80,8 @@ class ProgressPrinter {
                             // building it anew each time shows
   bool lastBlock_ = false;
   bool lineOpen_ = false;
+  bool terminal_ = false;       // standard output is a terminal
+  std::size_t columns_ = 0;     // the terminal's width as last asked; 0
+                                // when unknown or no terminal
+  std::size_t shownWidth_ = 0;  // columns the last rewrite showed
 };

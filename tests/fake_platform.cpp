@@ -232,6 +232,8 @@ DataBuffer allocateDataBuffer(std::size_t n) { return plainDataBuffer(n); }
 
 bool stdoutIsTerminal() { return state().terminal; }
 
+int terminalColumns() { return state().columns; }
+
 Result readStdin(char*, std::size_t, std::size_t* got) {
   *got = 0;
   return {Result::kDone};

@@ -20,6 +20,7 @@ struct State {
   bool failWrite = false;         // writes to sample files fail
   bool failClose = false;         // closing a sample file fails
   bool terminal = false;          // standard output is a terminal
+  int columns = 0;                // what terminalColumns says
   bool failStdout = false;        // writes to standard output fail ("no space left on device")
   bool failStderr = false;        // writes to standard error fail
   std::size_t writeLimit = 0;     // the most bytes one write call takes; 0: all

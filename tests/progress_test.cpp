@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -92,6 +93,118 @@ TEST(ProgressPrinter, SaysWhatHappens) {
     console.flush();
     EXPECT_EQ(fakeplatform::state().out, c.out);
   }
+}
+
+// The events of the generator for a whole file of size bytes, block by
+// block as tests/program_output.h works them out.
+void writeWholeFile(ProgressPrinter& printer, const std::string& name, std::int64_t size) {
+  printer.fileStarts(name);
+  std::int64_t before = 0;
+  const std::vector<std::int64_t> ends = testutil::blockEnds(size);
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    printer.blockFilling(ends[i], i + 1 == ends.size(), ends[i] - before);
+    printer.blockWriting(ends[i] - before);
+    printer.blockDone();
+    before = ends[i];
+  }
+}
+
+// The prints of a line: what follows each '\r'.
+std::vector<std::string> printsOf(const std::string& out) {
+  std::vector<std::string> prints;
+  std::size_t at = out.find('\r');
+  while (at != std::string::npos) {
+    const std::size_t next = out.find('\r', at + 1);
+    prints.push_back(out.substr(at + 1, next == std::string::npos ? next : next - at - 1));
+    at = next;
+  }
+  return prints;
+}
+
+// On a terminal narrower than the line, each rewrite keeps within the
+// width but its last column, with the mark at its end; the finished line
+// is shown whole, its blanks only as far as the row has room. Wherever the
+// line fits, and wherever no terminal watches, the bytes are as they always
+// were.
+TEST(ProgressPrinter, KeepsItsLineWithinTheTerminal) {
+  struct Case {
+    const char* name;
+    bool terminal;
+    int columns;  // what the terminal says; 0 when it says nothing
+    std::int64_t size;
+    const char* elided;    // one rewrite cut to the width, worked by hand
+    const char* finished;  // the last print, after its '\r'
+  };
+  const Case kCases[] = {
+      {"no terminal, however narrow", false, 20, 3000000000, nullptr, nullptr},
+      {"a terminal of unknown width", true, 0, 3000000000, nullptr, nullptr},
+      {"a wide terminal", true, 80, 3000000000, nullptr, nullptr},
+      {"the widest rewrite one column short of the width", true, 42, 3000000000, nullptr, nullptr},
+      {"the widest rewrite as wide as the terminal", true, 41, 3000000000,
+       "sample_1: 3,000,00...0 / 3,000,000,000 /", "sample_1: 3,000,000,000 / 3,000,000,000 \n"},
+      {"3 GB at 40 columns: the finished text fills all but the last", true, 40, 3000000000,
+       "sample_1: 3,000,0...0 / 3,000,000,000 /", "sample_1: 3,000,000,000 / 3,000,000,000\n"},
+      {"1 GB at 40 columns", true, 40, 1000000000, "sample_1: 1,000,0...0 / 1,000,000,000 *",
+       "sample_1: 1,000,000,000 / 1,000,000,000\n"},
+      {"a finished text wider than the terminal wraps whole", true, 20, 25000000,
+       "sample_...000,000 *", "sample_1: 25,000,000 / 25,000,000\n"},
+      {"room for the mark alone", true, 2, 100, "/", "sample_1: 100 / 100\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fakeplatform::Fake fake;
+    fakeplatform::state().terminal = c.terminal;
+    fakeplatform::state().columns = c.columns;
+    Console console;
+    ProgressPrinter printer(console, c.size);
+    writeWholeFile(printer, "sample_1", c.size);
+    console.flush();
+    const std::string& out = fakeplatform::state().out;
+    const std::string today = testutil::progress("sample_1", testutil::grouped(c.size));
+    if (c.finished == nullptr) {
+      EXPECT_EQ(out, today);
+      continue;
+    }
+    const std::vector<std::string> prints = printsOf(out);
+    const std::vector<std::string> todays = printsOf(today);
+    ASSERT_EQ(prints.size(), todays.size()) << out;
+    const std::size_t room = static_cast<std::size_t>(c.columns) - 1;
+    for (std::size_t i = 0; i + 1 < prints.size(); ++i) {
+      SCOPED_TRACE(todays[i]);
+      if (todays[i].size() <= room) {
+        EXPECT_EQ(prints[i], todays[i]);
+      } else {
+        EXPECT_EQ(prints[i].size(), room);
+        EXPECT_EQ(prints[i].back(), todays[i].back()) << prints[i];
+      }
+    }
+    EXPECT_NE(std::find(prints.begin(), prints.end(), c.elided), prints.end()) << out;
+    EXPECT_EQ(prints.back(), c.finished);
+  }
+}
+
+// A resize shows from the next rewrite on; the finished line then wipes
+// out only what the narrower rewrite showed.
+TEST(ProgressPrinter, FollowsATerminalResize) {
+  const fakeplatform::Fake fake;
+  fakeplatform::state().terminal = true;
+  fakeplatform::state().columns = 80;
+  Console console;
+  ProgressPrinter printer(console, 20000000);
+  printer.fileStarts("sample_1");
+  printer.blockFilling(10485760, false, 10485760);
+  fakeplatform::state().columns = 30;
+  printer.blockWriting(10485760);
+  fakeplatform::state().columns = 35;
+  printer.blockDone();
+  printer.blockFilling(20000000, true, 9514240);
+  printer.blockWriting(9514240);
+  printer.blockDone();
+  EXPECT_EQ(fakeplatform::state().out,
+            "\rsample_1: 0 / 20,000,000 *\rsample_1: 10,485,760 / 20,000,000 *"
+            "\rsample_1: 10.../ 20,000,000 /\rsample_1: 10,48...0 / 20,000,000  "
+            "\rsample_1: 20,00...0 / 20,000,000 *\rsample_1: 20,00...0 / 20,000,000 /"
+            "\rsample_1: 20,000,000 / 20,000,000 \n");
 }
 
 // Where standard output is no terminal, the console gathers; a block large

@@ -1,8 +1,20 @@
-// The menu in a real terminal: tmux runs the program as tests/runner.h
-// starts it (the native build, or the arm64 build under qemu), send-keys
-// types the answers and capture-pane reads the screen. The Windows
-// program's console is wine_e2e_test.cpp's.
+// The program in a real terminal: tmux runs it as tests/runner.h starts it
+// (the native build, or the arm64 build under qemu), send-keys types the
+// answers and capture-pane reads the screen. The Windows program's console
+// is wine_e2e_test.cpp's.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "runner.h"
 #include "tmux_session.h"
@@ -10,6 +22,92 @@
 namespace {
 
 using testutil::Platform;
+
+// A tmux server of its own running one shell command in a window of the
+// given width, which the test may change (the program then gets SIGWINCH),
+// and whose rows it reads with all that has scrolled off above them.
+class Pane {
+ public:
+  Pane(const std::string& command, int columns)
+      : tmux_("tmux -u -f /dev/null -S " +
+              testutil::shellQuote((dir_.path / "tmux.sock").string())) {
+    testutil::runCommand("LANG=C.UTF-8 " + tmux_ + " new-session -d -s main -x " +
+                         std::to_string(columns) + " -y 30 " + testutil::shellQuote(command));
+  }
+  ~Pane() { testutil::runCommand(tmux_ + " kill-server 2>/dev/null"); }
+  Pane(const Pane&) = delete;
+  Pane& operator=(const Pane&) = delete;
+
+  // Every row the window shows or has scrolled off, the first first, without
+  // the empty rows below the last one written.
+  std::vector<std::string> rows() const {
+    const std::string text = testutil::runCommand(tmux_ + " capture-pane -p -S - -t main");
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t end = text.find('\n', at);
+      lines.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+  }
+  std::string screen() const {
+    std::string text;
+    for (const std::string& row : rows()) text += row + "\n";
+    return text;
+  }
+
+  // Waits until the rows hold text count times; the program runs at its own
+  // pace (under qemu, slowly).
+  bool waitFor(const std::string& text, std::size_t count = 1, int seconds = 120) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      const std::string now = screen();
+      std::size_t seen = 0;
+      for (std::size_t at = now.find(text); at != std::string::npos; at = now.find(text, at + 1)) {
+        ++seen;
+      }
+      if (seen >= count) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  // Types the keys as they are, then Enter.
+  void type(const std::string& keys) const {
+    if (!keys.empty()) {
+      testutil::runCommand(tmux_ + " send-keys -t main -l " + testutil::shellQuote(keys));
+    }
+    testutil::runCommand(tmux_ + " send-keys -t main Enter");
+  }
+
+  void resize(int columns) const {
+    testutil::runCommand(tmux_ + " resize-window -t main -x " + std::to_string(columns));
+  }
+
+ private:
+  testutil::TempDir dir_;
+  std::string tmux_;
+};
+
+// The rows that hold text.
+std::vector<std::string> rowsWith(const std::vector<std::string>& rows, const std::string& text) {
+  std::vector<std::string> found;
+  for (const std::string& row : rows) {
+    if (row.find(text) != std::string::npos) found.push_back(row);
+  }
+  return found;
+}
+
+// The finished lines of files 1 to count of size bytes (grouped).
+std::vector<std::string> finishedRows(int count, const std::string& size) {
+  std::vector<std::string> rows;
+  for (int i = 1; i <= count; ++i) {
+    rows.push_back("sample_" + std::to_string(i) + ": " + size + " / " + size);
+  }
+  return rows;
+}
 
 class Terminal : public testutil::ProgramTest, public ::testing::WithParamInterface<Platform> {
  protected:
@@ -21,6 +119,48 @@ class Terminal : public testutil::ProgramTest, public ::testing::WithParamInterf
 
 INSTANTIATE_TEST_SUITE_P(, Terminal, ::testing::Values(Platform::kNative, Platform::kArm64),
                          testutil::PlatformName());
+
+// The files of these tests go to /dev/null, through sample_1..3 in the
+// working folder; a size whose line is wider than 40 columns.
+class NarrowTerminal : public Terminal {
+ protected:
+  void SetUp() override {
+    Terminal::SetUp();
+    if (IsSkipped()) return;
+    for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
+      testutil::fs::create_symlink("/dev/null", work / name);
+    }
+  }
+  // Large enough to be worth watching; under qemu a third as large, which
+  // still makes a line of 41 columns.
+  std::int64_t size() const { return GetParam() == Platform::kNative ? 3000000000 : 1000000000; }
+};
+
+INSTANTIATE_TEST_SUITE_P(, NarrowTerminal, ::testing::Values(Platform::kNative, Platform::kArm64),
+                         testutil::PlatformName());
+
+// At 40 columns a line of 3 GB files is 41 columns long: each file still
+// leaves one row, its finished line, and nothing else. The same run without
+// files leaves the rows of the lines every run prints.
+TEST_P(NarrowTerminal, LeavesOneRowPerFile) {
+  const std::string size = std::to_string(this->size());
+  const std::string noFiles =
+      testutil::terminalCommand(options({"-d", typed(work), "-s", size, "-n", "0"}));
+  const std::string files =
+      testutil::terminalCommand(options({"-d", typed(work), "-s", size, "-n", "3"}));
+  const Pane pane(
+      noFiles + "; echo 'no files, status '$?; " + files + "; echo 'exit status '$?; sleep 600",
+      40);
+  ASSERT_TRUE(pane.waitFor("exit status 0")) << pane.screen();
+  const std::vector<std::string> rows = pane.rows();
+  std::size_t between = 0;
+  while (between < rows.size() && rows[between] != "no files, status 0") ++between;
+  ASSERT_LT(between, rows.size()) << pane.screen();
+  EXPECT_EQ(rows.size(), 2 * (between + 1) + 3) << pane.screen();
+  EXPECT_EQ(rowsWith(rows, "sample_"), finishedRows(3, testutil::grouped(this->size())))
+      << pane.screen();
+  EXPECT_EQ(rows.back(), "exit status 0");
+}
 
 TEST_P(Terminal, MenuSizeGenerationAndQuit) {
   const testutil::TmuxSession term(testutil::terminalCommand(options({})) +
@@ -47,6 +187,99 @@ TEST_P(Terminal, MenuSizeGenerationAndQuit) {
   EXPECT_EQ(testutil::fs::file_size(work / "sample_2"), 3145728u);
 
   EXPECT_TRUE(term.play({{"q", "exit status 1"}}));
+}
+
+// The terminal narrowed to 40 columns while the menu waits for an answer:
+// the answer is still read, and the next run keeps its lines within the new
+// width.
+TEST_P(NarrowTerminal, MenuGoesOnAfterAResize) {
+  const Pane pane(testutil::terminalCommand(options({})) + "; echo \"exit status $?\"; sleep 600",
+                  120);
+  const std::string prompt = "番号を入力してください:";
+  ASSERT_TRUE(pane.waitFor(prompt)) << pane.screen();
+  const std::string size = testutil::grouped(std::int64_t{1} << 30);
+  const std::vector<testutil::Step> steps = {
+      {"2", "[B/KB/MB/GB/TB]:"},
+      {"GB", "サイズを入力してください:"},
+      {"1", "1 x 1024^3 = " + size},
+      {"", "2) 作成サイズ: " + size},
+      {"3", "作成個数を入力してください:"},
+      {"3", "3) 作成個数  : 3"},
+  };
+  for (const testutil::Step& step : steps) {
+    pane.type(step.keys);
+    ASSERT_TRUE(pane.waitFor(step.expect)) << step.keys << "\n" << pane.screen();
+  }
+  // The menu asks again once the run is over.
+  const std::size_t asked = rowsWith(pane.rows(), prompt).size();
+  pane.type("0");
+  ASSERT_TRUE(pane.waitFor(prompt, asked + 1)) << pane.screen();
+  pane.resize(40);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  pane.type("0");
+  ASSERT_TRUE(pane.waitFor("sample_3: " + size, 2)) << pane.screen();
+  pane.type("q");
+  ASSERT_TRUE(pane.waitFor("exit status 1")) << pane.screen();
+  const std::vector<std::string> each = finishedRows(3, size);
+  std::vector<std::string> both = each;
+  both.insert(both.end(), each.begin(), each.end());
+  EXPECT_EQ(rowsWith(pane.rows(), "sample_"), both) << pane.screen();
+}
+
+// A resize while the run waits for another run's lock neither ends nor
+// breaks the wait; the run then keeps its lines within the new width.
+TEST_P(NarrowTerminal, LockWaitGoesOnAfterAResize) {
+  const int held = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const std::string size = std::to_string(this->size());
+  const Pane pane(testutil::terminalCommand(options({"-d", typed(work), "-s", size, "-n", "3"})) +
+                      "; echo \"exit status $?\"; sleep 600",
+                  120);
+  const bool waiting = pane.waitFor("終わるまで待ちます");
+  if (waiting) {
+    pane.resize(40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(pane.screen().find("exit status"), std::string::npos) << pane.screen();
+  }
+  close(held);
+  ASSERT_TRUE(waiting) << pane.screen();
+  ASSERT_TRUE(pane.waitFor("exit status 0")) << pane.screen();
+  EXPECT_EQ(rowsWith(pane.rows(), "sample_"), finishedRows(3, testutil::grouped(this->size())))
+      << pane.screen();
+}
+
+// A resize while a write waits for a full pipe (a FIFO in a sample file's
+// place, read only later) neither ends nor breaks the write.
+TEST_P(Terminal, FullPipeGoesOnAfterAResize) {
+  constexpr std::size_t kSize = 3 << 20;
+  ASSERT_EQ(mkfifo((work / "sample_1").c_str(), 0600), 0);
+  // Open for reading first, so that the run's open (which never waits)
+  // finds a reader.
+  const int fifo = open((work / "sample_1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifo, 0);
+  const Pane pane(testutil::terminalCommand(
+                      options({"-d", typed(work), "-s", std::to_string(kSize), "-n", "1"})) +
+                      "; echo \"exit status $?\"; sleep 600",
+                  120);
+  const bool writing = pane.waitFor("sample_1: 3,145,728 / 3,145,728 /");
+  if (writing) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pane.resize(40);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(pane.screen().find("exit status"), std::string::npos) << pane.screen();
+  }
+  fcntl(fifo, F_SETFL, 0);
+  std::size_t got = 0;
+  char buf[65536];
+  for (ssize_t n; (n = read(fifo, buf, sizeof buf)) != 0;) {
+    if (n > 0) got += static_cast<std::size_t>(n);
+    if (n < 0 && errno != EINTR) break;
+  }
+  close(fifo);
+  ASSERT_TRUE(writing) << pane.screen();
+  EXPECT_EQ(got, kSize);
+  EXPECT_TRUE(pane.waitFor("exit status 0")) << pane.screen();
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -52,6 +54,38 @@ void noteInterruption(int signal) {
 
 constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGXCPU};
 
+// Set by SIGWINCH, and at first: the terminal's width is to be asked anew.
+volatile std::sig_atomic_t resized = 1;
+
+void noteResize(int) { resized = 1; }
+
+// Has SIGWINCH noted from now on; false when it cannot be.
+bool watchResizes() {
+  struct sigaction action {};
+  action.sa_handler = noteResize;
+  sigemptyset(&action.sa_mask);
+  // A resize is no interruption: whatever the program waits for, it goes
+  // on waiting.
+  action.sa_flags = SA_RESTART;
+  return ::sigaction(SIGWINCH, &action, nullptr) == 0;
+}
+
+// Where the soft CPU-time limit is the hard one (a shell's plain "ulimit
+// -t N" sets both), the kernel's SIGXCPU and its SIGKILL would come
+// together, and the run would end without a word. A soft limit a second
+// below the hard one makes SIGXCPU an interruption like the others, with a
+// second to stop in. A hard limit of one second leaves no such second: a
+// soft limit of 0 would be reached at once.
+void warnBeforeCpuLimit() {
+  rlimit cpu{};
+  if (::getrlimit(RLIMIT_CPU, &cpu) != 0 || cpu.rlim_max == RLIM_INFINITY ||
+      cpu.rlim_cur != cpu.rlim_max || cpu.rlim_max < 2) {
+    return;
+  }
+  cpu.rlim_cur = cpu.rlim_max - 1;
+  ::setrlimit(RLIMIT_CPU, &cpu);
+}
+
 // True when a call that came back with EINTR is to give up.
 bool givesUp(bool console) { return interruptionEndsWait(caughtCount, console); }
 
@@ -82,9 +116,15 @@ int awaitReady(int fd, short events, int timeoutMs, bool console) {
   } else {
     pollfd ready{fd, events, 0};
     const timespec timeout{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000};
-    if (::ppoll(&ready, fd >= 0 ? 1 : 0, timeoutMs >= 0 ? &timeout : nullptr, &before) < 0) {
-      failure = errno;
-    }
+    const int interruptions = caughtCount;
+    int polled;
+    // A resize of the terminal (SIGWINCH) cuts ppoll short too, which
+    // SA_RESTART never restarts: that is no interruption, and a wait for
+    // the descriptor goes on. A timed wait just ends early.
+    do {
+      polled = ::ppoll(&ready, fd >= 0 ? 1 : 0, timeoutMs >= 0 ? &timeout : nullptr, &before);
+    } while (polled < 0 && errno == EINTR && caughtCount == interruptions && timeoutMs < 0);
+    if (polled < 0) failure = errno;
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return failure == EINTR && !givesUp(console) ? 0 : failure;
@@ -414,7 +454,7 @@ void catchInterruptions() {
     // No SA_RESTART: a call waiting for a file, a lock or the input comes
     // back with EINTR, and the program stops at its next safe point.
     action.sa_flags = 0;
-    ::sigaction(signal, &action, nullptr);
+    if (::sigaction(signal, &action, nullptr) == 0 && signal == SIGXCPU) warnBeforeCpuLimit();
   }
 }
 
@@ -445,6 +485,22 @@ void endByInterruption() {
 }
 
 bool stdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+int terminalColumns() {
+  // The system is asked at the first question and after each resize, not
+  // at every rewrite of a line; resizes are watched from the first
+  // question on (and where they cannot be, the width is asked once).
+  static const bool watching = watchResizes();
+  static int columns = 0;
+  (void)watching;
+  if (resized == 0) return columns;
+  // Taken back before the question, so that a resize during it is asked
+  // for again.
+  resized = 0;
+  winsize size{};
+  columns = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  return columns;
+}
 
 Result readStdin(char* buf, std::size_t n, std::size_t* got) {
   for (;;) {

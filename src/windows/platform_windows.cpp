@@ -552,6 +552,19 @@ void endByInterruption() { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
 bool stdoutIsTerminal() { return isConsole(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
+int terminalColumns() {
+  // Asked once, at the first question: a console window resized later
+  // (during a run, or between the menu's runs) is not seen. The
+  // width is the screen buffer's, where lines wrap (as ninja's LinePrinter
+  // takes it), not the window's.
+  static const int columns = [] {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+    return std::max<int>(info.dwSize.X, 0);
+  }();
+  return columns;
+}
+
 Result readStdin(char* buf, std::size_t n, std::size_t* got) {
   *got = 0;
   if (n == 0) return {Result::kDone};

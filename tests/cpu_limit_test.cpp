@@ -1,0 +1,73 @@
+// A CPU-time limit as a shell sets it: the program runs under a real bash
+// and dash after "ulimit -t", writing files to /dev/null through symlinks
+// (so that no disk fills) for far longer than the limit allows.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner.h"
+
+namespace {
+
+class CpuLimit : public testutil::ProgramTest {
+ protected:
+  void SetUp() override {
+    start(testutil::Platform::kNative);
+    for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
+      testutil::fs::create_symlink("/dev/null", work / name);
+    }
+  }
+};
+
+// A plain "ulimit -t N" sets the soft and the hard limit together; the
+// program stops a second before the hard limit, as at any interruption,
+// with status 152 and the record of the file it leaves. "ulimit -t 1"
+// leaves it no second: the kernel kills it (SIGKILL, 137) without a word.
+// A soft limit alone ends it so at once.
+TEST_F(CpuLimit, StopsAsAnInterruptionBeforeTheKernelKills) {
+  constexpr std::int64_t kSize = 1000000000000;  // a minute of work or more per file
+  struct Case {
+    const char* shell;
+    const char* limit;
+    int status;
+    bool recorded;  // the run ends with the record of its interruption
+  };
+  const Case kCases[] = {
+      {"/bin/bash", "ulimit -t 2", 152, true},    {"/bin/sh", "ulimit -t 2", 152, true},
+      {"/bin/bash", "ulimit -t 1", 137, false},   {"/bin/sh", "ulimit -t 1", 137, false},
+      {"/bin/bash", "ulimit -S -t 1", 152, true}, {"/bin/sh", "ulimit -S -t 1", 152, true},
+  };
+  const std::string first = shown(work / "sample_1");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.shell) + " -c '" + c.limit + "'");
+    if (access(c.shell, X_OK) != 0) GTEST_SKIP() << c.shell << " is missing";
+    testutil::RunOptions opt = options({"-d", typed(work), "-s", std::to_string(kSize), "-n", "3"});
+    opt.args.insert(opt.args.begin(),
+                    {"-c", std::string(c.limit) + "; \"$0\" \"$@\"", opt.program});
+    opt.program = c.shell;
+    opt.argv0 = c.shell;
+    const testutil::RunResult r = testutil::runProgram(opt);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    const std::vector<std::string> logged = messages();
+    ASSERT_FALSE(logged.empty());
+    const std::string& last = logged.back();
+    if (c.recorded) {
+      const std::string head = "Errer: interrupted by SIGXCPU: " + first + " holds ";
+      const std::string tail = " of " + std::to_string(kSize) + " bytes";
+      ASSERT_GT(last.size(), head.size() + tail.size()) << last;
+      EXPECT_EQ(last.substr(0, head.size()), head) << last;
+      EXPECT_EQ(last.substr(last.size() - tail.size()), tail) << last;
+      const std::string held = last.substr(head.size(), last.size() - head.size() - tail.size());
+      EXPECT_EQ(held.find_first_not_of("0123456789"), std::string::npos) << last;
+      // The line the stop left open is ended.
+      EXPECT_EQ(r.out.back(), '\n');
+    } else {
+      EXPECT_EQ(last, "FilePath: " + first);
+    }
+  }
+}
+
+}  // namespace
