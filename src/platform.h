@@ -159,6 +159,8 @@ void prepareStandardStreams();
 // SIGXCPU; Windows: Ctrl+C, Ctrl+Break, the console closing, logoff,
 // shutdown) is noted instead of ending the process, and cuts short a call
 // waiting for a file, a lock or the input. A signal ignored at start stays so.
+// A CPU-time limit whose soft and hard limits are one (a shell's plain
+// ulimit -t) has its soft limit lowered a second, so that SIGXCPU comes first.
 void catchInterruptions();
 
 // The name of the first interruption ("SIGINT", "Ctrl+C", ...), or nullptr.
