@@ -22,7 +22,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
 . scripts/steps.sh
-ensurePackages g++ cmake make fio openssl time bc libbenchmark-dev gnuplot-nox
+ensureStepPackages bench
 
 runs=${RUNS:-7}
 ((runs >= 5)) || { echo "RUNS must be 5 or more" >&2; exit 2; }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets into build/fuzz and runs them, two at a time:
+# Builds the libFuzzer targets (the fuzz preset, in build/fuzz) and runs
+# them, two at a time:
 #   fuzz/run.sh [--seed N] SECONDS [TARGET...]   (targets: options quote_text ...)
 #   fuzz/run.sh --build-only
 # Each fuzz/fuzz_TARGET.cpp is a target.
@@ -21,16 +22,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
 . scripts/quiet.sh
-. scripts/llvm.sh
-ensurePackages "clang-$LLVM_VERSION" "libclang-rt-$LLVM_VERSION-dev" cmake make ccache
+ensureStepPackages fuzz
 
 build=build/fuzz
-buildTargets() {
-  cmakeBuild "$build" -DCMAKE_CXX_COMPILER="clang++-$LLVM_VERSION" -DCMAKE_BUILD_TYPE=Debug \
-    -DBRIMFOLD_FUZZ=ON -DBUILD_TESTING=OFF -- --target fuzz_targets
-}
 if [[ ${1:-} == --build-only ]]; then
-  buildTargets
+  presetBuild fuzz
   exit
 fi
 
@@ -50,7 +46,7 @@ for f in fuzz/fuzz_*.cpp; do
 done
 targets=("${@:-${all[@]}}")
 
-buildTargets
+presetBuild fuzz
 
 mkdir -p "$build/artifacts" "$build/logs"
 if [[ -n $seed ]]; then

@@ -9,7 +9,7 @@
 # It checks the packages scripts/package_build.sh made, and makes them first
 # when they are missing or older than their sources.
 . "$(dirname "$0")/packages.sh"
-ensurePackages man-db qemu-user-static
+ensureStepPackages packages
 packagesReady
 
 # The x86-64 packages. The .deb and `cmake --install` hold the dynamic
