@@ -32,8 +32,7 @@ chart=$(realpath -m "${CHART:-$build/speed.png}")
 loadStart=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "== building (Release, $build)" >&2
-cmakeBuild "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -- \
-  --target brimfold write_floor fill_path fill_bench
+presetBuild bench
 brim=$build/brimfold
 floor=$build/write_floor
 fillPath=$("$build/fill_path")

@@ -107,24 +107,3 @@ presetTests() {
 # compiler cache (BRIMFOLD_CCACHE, CMakeLists.txt), for a build configured
 # without a preset.
 compilerCache() { cacheArgs=(-DBRIMFOLD_CCACHE=ON); }
-
-# cmakeBuild DIR [CONFIGURE-ARGS...] [-- BUILD-ARGS...]: configures the
-# project into DIR, with the compiler cache, and builds it with two jobs,
-# quietly, with the output in DIR/build.log; for the builds that no preset
-# describes (bench/run.sh's).
-cmakeBuild() {
-  local dir=$1 configure=() build=()
-  shift
-  while (($# > 0)) && [[ $1 != -- ]]; do
-    configure+=("$1")
-    shift
-  done
-  (($# > 0)) && shift
-  build=("$@")
-  compilerCache
-  _cmakeBuild() {
-    cmake -S "$_quietRoot" -B "$1" "${cacheArgs[@]}" "${configure[@]}" &&
-      cmake --build "$1" -j2 "${build[@]}"
-  }
-  quietly "$dir/build.log" _cmakeBuild "$dir"
-}
