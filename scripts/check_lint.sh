@@ -3,7 +3,9 @@
 # says, then clang-tidy on the program's sources (the checks in .clang-tidy,
 # every finding an error). The format check takes a second and fails at once.
 # A source found clean before with exactly the inputs it has now is not
-# checked again (scripts/tidy_cached.sh):
+# checked again (scripts/tidy_cached.sh), which CMake's own clang-tidy
+# setting (CMAKE_CXX_CLANG_TIDY) cannot do: it checks every unit it compiles,
+# every time, and the Windows units only in a Windows build:
 #   scripts/check_lint.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
