@@ -22,7 +22,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
 . scripts/steps.sh
-ensurePackages g++ cmake make fio openssl time bc libbenchmark-dev gnuplot-nox
+ensureStepPackages bench
 
 runs=${RUNS:-7}
 ((runs >= 5)) || { echo "RUNS must be 5 or more" >&2; exit 2; }
@@ -32,8 +32,7 @@ chart=$(realpath -m "${CHART:-$build/speed.png}")
 loadStart=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "== building (Release, $build)" >&2
-cmakeBuild "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -- \
-  --target brimfold write_floor fill_path fill_bench
+presetBuild bench
 brim=$build/brimfold
 floor=$build/write_floor
 fillPath=$("$build/fill_path")

@@ -1,7 +1,6 @@
 # Cross-builds the Linux arm64 (aarch64) program with Debian's
-# g++-aarch64-linux-gnu:
-#   cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
-#   cmake --build build/arm64 -j2
+# g++-aarch64-linux-gnu (the arm64 preset, in build/arm64):
+#   cmake --preset arm64 && cmake --build --preset arm64
 # The result is brimfold, linked against Debian's arm64 libraries (for the
 # .deb), and static/brimfold, which runs on any arm64 Linux, and here under
 # qemu-user (scripts/build_arm64.sh does both).

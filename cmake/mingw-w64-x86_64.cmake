@@ -1,6 +1,6 @@
-# Cross-builds the Windows x86-64 program with mingw-w64 on Debian:
-#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-#   cmake --build build-win -j2
+# Cross-builds the Windows x86-64 program with mingw-w64 on Debian (the win
+# preset, in build/win):
+#   cmake --preset win && cmake --build --preset win
 # The result is one brimfold.exe that needs no DLL beside it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

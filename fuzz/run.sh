@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets into build/fuzz and runs them, two at a time:
+# Builds the libFuzzer targets (the fuzz preset, in build/fuzz) and runs
+# them, two at a time:
 #   fuzz/run.sh [--seed N] SECONDS [TARGET...]   (targets: options quote_text ...)
 #   fuzz/run.sh --build-only
 # Each fuzz/fuzz_TARGET.cpp is a target.
@@ -21,16 +22,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
 . scripts/quiet.sh
-. scripts/llvm.sh
-ensurePackages "clang-$LLVM_VERSION" "libclang-rt-$LLVM_VERSION-dev" cmake make ccache
+ensureStepPackages fuzz
 
 build=build/fuzz
-buildTargets() {
-  cmakeBuild "$build" -DCMAKE_CXX_COMPILER="clang++-$LLVM_VERSION" -DCMAKE_BUILD_TYPE=Debug \
-    -DBRIMFOLD_FUZZ=ON -DBUILD_TESTING=OFF -- --target fuzz_targets
-}
 if [[ ${1:-} == --build-only ]]; then
-  buildTargets
+  presetBuild fuzz
   exit
 fi
 
@@ -50,7 +46,7 @@ for f in fuzz/fuzz_*.cpp; do
 done
 targets=("${@:-${all[@]}}")
 
-buildTargets
+presetBuild fuzz
 
 mkdir -p "$build/artifacts" "$build/logs"
 if [[ -n $seed ]]; then
@@ -65,18 +61,16 @@ else
   corpora=$build/corpus
 fi
 printf '%-12s %12s %10s %8s %8s %6s\n' target executions exec/s cov ft corpus
-# Runs one target; its status goes to its log's .status file.
+# Runs one target, its output in its log.
 fuzzOne() {
-  local t=$1 status=0
-  mkdir -p "$corpora/$t"
+  mkdir -p "$corpora/$1"
   # The first folder takes the new inputs; the seeds are only read.
-  "${fixedLayout[@]}" "$build/fuzz/fuzz_$t" "${seedFlags[@]}" -max_total_time="$seconds" -timeout=30 \
-    -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$corpora/$t" "fuzz/corpus/$t" \
-    >"$build/logs/$t.log" 2>&1 || status=$?
-  echo "$status" >"$build/logs/$t.status"
+  "${fixedLayout[@]}" "$build/fuzz/fuzz_$1" "${seedFlags[@]}" -max_total_time="$seconds" -timeout=30 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$1-" "$corpora/$1" "fuzz/corpus/$1" \
+    >"$build/logs/$1.log" 2>&1
 }
-rm -f "$build"/logs/*.status
 failed=()
+declare -A status=()
 for ((i = 0; i < ${#targets[@]}; ++i)); do
   t=${targets[i]}
   log="$build/logs/$t.log"
@@ -85,10 +79,14 @@ for ((i = 0; i < ${#targets[@]}; ++i)); do
   if ((i % 2 == 0)); then
     fuzzOne "$t" &
     pair=$!
-    if ((i + 1 < ${#targets[@]})); then fuzzOne "${targets[i + 1]}"; fi
-    wait "$pair"
+    if ((i + 1 < ${#targets[@]})); then
+      status[${targets[i + 1]}]=0
+      fuzzOne "${targets[i + 1]}" || status[${targets[i + 1]}]=$?
+    fi
+    status[$t]=0
+    wait "$pair" || status[$t]=$?
   fi
-  if [[ $(cat "$build/logs/$t.status") != 0 ]]; then
+  if ((status[$t] != 0)); then
     failed+=("$t")
     echo "fuzz_$t found a problem (log: $log):" >&2
     grep -v -E '^#[0-9]+|^INFO:' "$log" | tail -40 >&2

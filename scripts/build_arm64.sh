@@ -4,19 +4,19 @@
 # program (for the .tar.gz, and the one to copy to a board) and one linked
 # against Debian's arm64 libraries (for the .deb). Checks that both are
 # aarch64 programs and that the static one is static:
-#   scripts/build_arm64.sh [build-dir]     (default build/arm64)
+#   scripts/build_arm64.sh [build/arm64]     (the arm64 preset)
 # Prints the path of the static program on stdout; everything else goes to
 # stderr. Run it on arm64, or here with qemu-user: qemu-aarch64 PROGRAM ARGS...
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${1:-$root/build/arm64}")
 . "$root/scripts/deps.sh"
 . "$root/scripts/quiet.sh"
-ensurePackages g++-aarch64-linux-gnu cmake make ccache >&2
+build=$(presetDir arm64)
+[[ $(realpath -m "${1:-$build}") == "$build" ]] ||
+  { echo "build_arm64: the arm64 preset builds in $build, not in $1" >&2; exit 2; }
+ensureStepPackages arm64-build >&2
 
-cmakeBuild "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -- \
-  --target brimfold brimfold_static random_stream >&2
+presetBuild arm64 >&2
 program="$build/static/brimfold"
 
 for elf in "$program" "$build/brimfold"; do

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Cross-builds brimfold.exe for 64-bit Windows with mingw-w64, installing the
-# compiler when it is missing, and checks that the .exe runs on its own:
-#   scripts/build_windows.sh [build-dir]     (default build/win)
+# Cross-builds brimfold.exe for 64-bit Windows with mingw-w64 (the win
+# preset, in build/win), installing the compiler when it is missing, and
+# checks that the .exe runs on its own:
+#   scripts/build_windows.sh [build/win]
 # Prints the path of the .exe on stdout; everything else goes to stderr.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${1:-$root/build/win}")
 . "$root/scripts/deps.sh"
 . "$root/scripts/quiet.sh"
-ensurePackages g++-mingw-w64-x86-64-posix cmake make ccache >&2
+build=$(presetDir win)
+[[ $(realpath -m "${1:-$build}") == "$build" ]] ||
+  { echo "build_windows: the win preset builds in $build, not in $1" >&2; exit 2; }
+ensureStepPackages win-build >&2
 
-cmakeBuild "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >&2
+presetBuild win >&2
 exe="$build/brimfold.exe"
 
 # Only DLLs that come with every Windows may be imported; a mingw runtime DLL

@@ -3,16 +3,16 @@
 # says, then clang-tidy on the program's sources (the checks in .clang-tidy,
 # every finding an error). The format check takes a second and fails at once.
 # A source found clean before with exactly the inputs it has now is not
-# checked again (scripts/tidy_cached.sh):
+# checked again (scripts/tidy_cached.sh), which CMake's own clang-tidy
+# setting (CMAKE_CXX_CLANG_TIDY) cannot do: it checks every unit it compiles,
+# every time, and the Windows units only in a Windows build:
 #   scripts/check_lint.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
 . scripts/quiet.sh
-. scripts/llvm.sh
-ensurePackages "clang-tidy-$LLVM_VERSION" "clang-format-$LLVM_VERSION" "clang-$LLVM_VERSION" g++ cmake make libgtest-dev zlib1g-dev \
-  g++-mingw-w64-x86-64-posix ccache
+ensureStepPackages lint
 
 shopt -s nullglob
 formatted=(src/*.cpp src/*.h src/*/*.cpp src/*/*.h tests/*.cpp tests/*.h fuzz/*.cpp fuzz/*.h
@@ -40,9 +40,7 @@ while read -r dir; do
 done < <("$(command -v x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++ | head -n1)" \
   -E -x c++ - -v </dev/null 2>&1 | sed -n 's/^ \(\/.*\)$/\1/p')
 # The compile commands of the sanitizer build serve; configuring is enough.
-compilerCache
-cmake -S . -B build/asan "${cacheArgs[@]}" -DCMAKE_BUILD_TYPE=Debug -DBRIMFOLD_SANITIZE=ON \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake --preset asan >/dev/null
 # tidyOne N/TOTAL FILE: clang-tidy on FILE with its flags, through the cache
 # of clean results (scripts/tidy_cached.sh). Its "[N/TOTAL] FILE" line in the
 # log shows how far the check has come.

@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# The Windows program (scripts/build_windows.sh, in build/win) and its
-# end-to-end tests under Wine, which are part of the Linux build's test
-# program (build/test, built here when it is not up to date):
+# The Windows program (scripts/build_windows.sh, the win preset, in
+# build/win) and its end-to-end tests under Wine, which are part of the Linux
+# build's test program (build/test, built here when it is not up to date):
 #   scripts/check_windows.sh
 # The Wine prefix is made on the first run (scripts/setup_wine.sh).
+# By hand, once brimfold.exe is built: . scripts/wine_env.sh && ctest --preset win
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
 . scripts/quiet.sh
-ensurePackages g++ cmake make libgtest-dev zlib1g-dev g++-mingw-w64-x86-64-posix wine64 wine ccache
+ensureStepPackages windows
 unset BRIMFOLD_ARM64 BRIMFOLD_QEMU
-# WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES and WINE, the loader.
+# WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, and the loader in WINE and
+# BRIMFOLD_WINE, where tests/wine_e2e_test.cpp finds it; the win test preset
+# names the .exe (BRIMFOLD_EXE).
 . scripts/wine_env.sh
 
-exe=$(scripts/build_windows.sh build/win)
-cmakeBuild build/test -DCMAKE_BUILD_TYPE=Release -- --target brimfold_tests
-# tests/wine_e2e_test.cpp finds the .exe and the loader through these two.
-BRIMFOLD_EXE=$exe BRIMFOLD_WINE=$WINE runTests build/win/ctest.log build/test -L '^wine$'
+scripts/build_windows.sh >/dev/null
+presetBuild tests --target brimfold_tests
+presetTests build/win/ctest.log win

@@ -1,14 +1,38 @@
-# Sourced by ./run, ./test and the scripts: installs the Debian packages that
-# are missing, all in one apt step.
-#   ensurePackages PKG...
-# apt's and dpkg's output goes to build/apt.log, shown only when the step
-# fails; meanwhile the step shows how far apt has come as every step does
+# Sourced by ./run, ./test and the scripts: the Debian packages each step
+# needs, the one place that lists them, and how the missing ones go in.
+#   ensureStepPackages STEP...
+# installs what the steps need and is missing, all in one apt step
+# (ensurePackages PKG... for the packages named). apt's and
+# dpkg's output goes to build/apt.log, shown only when the step fails;
+# meanwhile the step shows how far apt has come as every step does
 # (scripts/quiet.sh). Recommended packages stay out: most of them are the
 # ones Wine recommends for sound, video and graphics, which a console
 # program never loads, and the Wine tests pass in a Wine prefix made
 # without them.
 #   missingPackages PKG...
 # prints those of them that are not installed, one a line.
+
+. "$(dirname "${BASH_SOURCE[0]}")/llvm.sh"
+# Each step's list names all it needs, also what another list names: a step
+# run alone installs what it needs, and nothing more.
+declare -A stepPackages=(
+  [run]="g++ cmake make"
+  [lint]="clang-format-$LLVM_VERSION clang-tidy-$LLVM_VERSION clang-$LLVM_VERSION g++ cmake make
+    libgtest-dev zlib1g-dev g++-mingw-w64-x86-64-posix ccache"
+  [linux]="g++ cmake make libgtest-dev zlib1g-dev tmux time ccache"
+  [wine]="g++-mingw-w64-x86-64-posix wine64 wine"
+  [windows]="g++ cmake make libgtest-dev zlib1g-dev tmux time g++-mingw-w64-x86-64-posix wine64
+    wine ccache"
+  [sanitized]="g++ cmake make libgtest-dev zlib1g-dev tmux time ccache"
+  [fuzz]="clang-$LLVM_VERSION libclang-rt-$LLVM_VERSION-dev cmake make ccache"
+  [packages]="g++ cmake make dpkg-dev zip ccache g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix
+    man-db lintian qemu-user-static"
+  [arm64]="g++-aarch64-linux-gnu qemu-user-static cmake make ccache"
+  # The cross builds, which the Windows, package and arm64 steps make.
+  [win-build]="g++-mingw-w64-x86-64-posix cmake make ccache"
+  [arm64-build]="g++-aarch64-linux-gnu cmake make ccache"
+  [bench]="g++ cmake make fio openssl time bc libbenchmark-dev gnuplot-nox"
+)
 
 missingPackages() {
   local pkg status
@@ -20,6 +44,29 @@ missingPackages() {
   for pkg in "$@"; do
     [[ -n ${installed[$pkg]:-} ]] || echo "$pkg"
   done
+}
+
+# stepPackageList VAR STEP...: sets the array VAR to what the steps need,
+# each package once.
+stepPackageList() {
+  local -n _list=$1
+  local step pkg
+  local -A seen=()
+  shift
+  _list=()
+  for step in "$@"; do
+    [[ -n ${stepPackages[$step]:-} ]] || { echo "deps: no step $step" >&2; return 1; }
+    for pkg in ${stepPackages[$step]}; do
+      [[ -n ${seen[$pkg]:-} ]] || _list+=("$pkg")
+      seen[$pkg]=1
+    done
+  done
+}
+
+ensureStepPackages() {
+  local wanted=()
+  stepPackageList wanted "$@"
+  ensurePackages "${wanted[@]}"
 }
 
 ensurePackages() {

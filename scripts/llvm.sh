@@ -1,9 +1,10 @@
-# Sourced by ./test and the scripts that use LLVM (clang-format, clang-tidy,
-# clang and its libFuzzer runtime): the one place that names its version.
+# Sourced by scripts/deps.sh (the packages of each step) and the scripts that
+# use LLVM (clang-format, clang-tidy, clang and its libFuzzer runtime), and
+# run by cmake/clang.cmake (the fuzz build's compiler): the one place that
+# names its version.
 # LLVM_VERSION is the newest version whose clang-format, clang-tidy and
 # clang++ are all installed, or 14 (Debian 12's) when none is; setting
-# LLVM_VERSION picks one. llvmPackages lists the Debian packages of that
-# version.
+# LLVM_VERSION picks one.
 if [[ -z ${LLVM_VERSION:-} ]]; then
   LLVM_VERSION=14
   for _llvmTool in /usr/bin/clang-format-[0-9]*; do
@@ -15,5 +16,3 @@ if [[ -z ${LLVM_VERSION:-} ]]; then
   done
   unset _llvmTool _llvmV
 fi
-llvmPackages=("clang-format-$LLVM_VERSION" "clang-tidy-$LLVM_VERSION" "clang-$LLVM_VERSION"
-  "libclang-rt-$LLVM_VERSION-dev")

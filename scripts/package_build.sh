@@ -14,7 +14,7 @@ cd "$root"
 . scripts/deps.sh
 . scripts/steps.sh
 # All that the three builds need, before they start side by side.
-ensurePackages g++ cmake make dpkg-dev zip ccache g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix
+ensureStepPackages packages
 compilerCache
 
 # pack BUILD-DIR PACKAGE-DIR GENERATORS: cpack with BUILD-DIR's settings,

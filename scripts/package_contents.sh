@@ -17,7 +17,7 @@ if [[ -n ${linksIn:-} ]]; then
   checkLinks "$linksIn"
   exit
 fi
-ensurePackages man-db qemu-user-static
+ensureStepPackages packages
 packagesReady
 
 # The x86-64 packages. The .deb and `cmake --install` hold the dynamic

@@ -10,7 +10,7 @@
 # neither. It checks the packages scripts/package_build.sh made, and makes
 # them first when they are missing or older than their sources.
 . "$(dirname "$0")/packages.sh"
-ensurePackages qemu-user-static
+ensureStepPackages packages
 packagesReady
 
 # emptyRoot NAME PROGRAM [QEMU]

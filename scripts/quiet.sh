@@ -77,58 +77,33 @@ quietly() {
   return "$status"
 }
 
-# compilerCache: sets cacheArgs to CMake's configure arguments for the
-# compiler cache that every build configured by the scripts goes through
-# when Debian's ccache is installed (and to none when it is not): one for
-# the machine, in ${XDG_CACHE_HOME:-~/.cache}/brimfold/ccache, so that a
-# build folder made anew, or a new clone in the same place, compiles only
-# what changed. ccache hands back an object only for the same compiler, the
-# same options and the same input after the preprocessor, which names every
-# file with its full path (no base_dir), so a build in another folder
-# still compiles for itself. It runs the preprocessor every time (no direct
-# mode, which could miss a new header that hides another), and hashes
-# CMakeLists.txt too: that is where -ffile-prefix-map is set, an option
-# ccache leaves out of its hash. Settings of the environment or of
-# /etc/ccache.conf that would loosen this are overridden.
-compilerCache() {
-  local ccache launcher IFS=';'
-  if ccache=$(command -v ccache); then
-    launcher=(env -u CCACHE_DIRECT -u CCACHE_DEPEND
-      "CCACHE_DIR=${XDG_CACHE_HOME:-$HOME/.cache}/brimfold/ccache" CCACHE_BASEDIR= CCACHE_SLOPPINESS=
-      CCACHE_NODIRECT=1 "CCACHE_EXTRAFILES=$_quietRoot/CMakeLists.txt" "$ccache")
-    cacheArgs=("-DCMAKE_CXX_COMPILER_LAUNCHER=${launcher[*]}")
-  else
-    cacheArgs=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
-  fi
+# presetDir PRESET: the build folder of a preset of CMakePresets.json.
+presetDir() {
+  case $1 in
+    tests) echo "$_quietRoot/build/test" ;;
+    *) echo "$_quietRoot/build/$1" ;;
+  esac
 }
 
-# cmakeBuild DIR [CONFIGURE-ARGS...] [-- BUILD-ARGS...]: configures the
-# project into DIR, with the compiler cache, and builds it with two jobs,
-# quietly, with the output in DIR/build.log.
-cmakeBuild() {
-  local dir=$1 configure=() build=()
-  shift
-  while (($# > 0)) && [[ $1 != -- ]]; do
-    configure+=("$1")
-    shift
-  done
-  (($# > 0)) && shift
-  build=("$@")
-  compilerCache
-  _cmakeBuild() {
-    cmake -S "$_quietRoot" -B "$1" "${cacheArgs[@]}" "${configure[@]}" &&
-      cmake --build "$1" -j2 "${build[@]}"
-  }
-  quietly "$dir/build.log" _cmakeBuild "$dir"
+# presetBuild PRESET [BUILD-ARGS...]: configures and builds the preset of
+# CMakePresets.json (cmake --preset, cmake --build --preset), quietly, with
+# the output in its folder's build.log.
+presetBuild() {
+  _presetBuild() { (cd "$_quietRoot" && cmake --preset "$1" && cmake --build --preset "$@"); }
+  quietly "$(presetDir "$1")/build.log" _presetBuild "$@"
 }
 
-# runTests LOG BUILD-DIR [CTEST-ARGS...]: ctest in BUILD-DIR, quietly, with
-# its output in LOG; prints the summary and the tests that were skipped, or,
-# when a test fails, the whole log with the failing tests' output.
-runTests() {
-  local log=$1 dir=$2
-  shift 2
-  _ctestIn() { (cd "$1" && shift && ctest --output-on-failure -j2 --timeout 600 "$@"); }
-  quietly "$log" _ctestIn "$dir" "$@" || return
-  sed -n '/tests passed/,$p' "$log"
+# presetTests LOG PRESET: the tests of the preset (ctest --preset), quietly,
+# with their output in LOG; prints the summary and the tests that were
+# skipped, or, when a test fails, the whole log with the failing tests'
+# output.
+presetTests() {
+  _ctestPreset() { (cd "$_quietRoot" && ctest --preset "$1"); }
+  quietly "$1" _ctestPreset "$2" || return
+  sed -n '/tests passed/,$p' "$1"
 }
+
+# compilerCache: sets cacheArgs to the configure argument that turns on the
+# compiler cache (BRIMFOLD_CCACHE, CMakeLists.txt), for a build configured
+# without a preset.
+compilerCache() { cacheArgs=(-DBRIMFOLD_CCACHE=ON); }

@@ -31,7 +31,7 @@ findWine() {
 
 . "$(dirname "${BASH_SOURCE[0]}")/deps.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/quiet.sh"
-ensurePackages g++-mingw-w64-x86-64-posix wine64 wine
+ensureStepPackages wine
 
 wine=$(findWine)
 wineserver="$(dirname "$wine")/wineserver64"

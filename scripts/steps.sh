@@ -58,46 +58,58 @@ stepsEnd() {
 
 # Some steps mostly wait (on Wine, on tests that sleep or talk to tmux): a
 # later step's build runs in the background meanwhile.
-declare -A _alongside=()
-# alongside NAME WATCH COMMAND...: starts COMMAND, its output in
-# build/NAME.log and its exit status in build/NAME.log.status. WATCH is the
-# log that shows best how far it has come (a build's build.log), for the
-# live line of the step that waits for it.
+declare -gA _alongside=() _alongsideStatus=()
+# alongside NAME WATCH COMMAND...: starts COMMAND in the background, its
+# output in build/NAME.log. WATCH is the log that shows best how far it has
+# come (a build's build.log), for the live line of the step that waits for
+# it. Until it ends it holds a lock on build/NAME.log.lock, which is how a
+# job started alongside later waits for it (after).
 alongside() {
-  local name=$1 watch=$2 log=$_quietRoot/build/$1.log
+  local name=$1 watch=$2 log=$_quietRoot/build/$1.log lock
   shift 2
   mkdir -p "$_quietRoot/build"
-  rm -f "$log.status"
+  # Taken before the job starts, so that no later job can miss it; the
+  # job's commands do not hold it, so that a server one of them leaves
+  # running (Wine's) cannot keep it.
+  exec {lock}>"$log.lock"
+  flock "$lock"
   (
     _alongsideSelf=$name
     status=0
     # Its own progress lines go into its log: they must not count as lines
     # the console saw, or the step in front would stay silent for them.
-    QUIET_STAMP=$log.stamp "$@" >"$log" 2>&1 </dev/null || status=$?
-    echo "$status" >"$log.status"
+    QUIET_STAMP=$log.stamp "$@" >"$log" 2>&1 </dev/null {lock}>&- || status=$?
+    exit "$status"
   ) &
+  exec {lock}>&-
   _alongside[$name]="$! $watch"
 }
 
 # after NAME COMMAND...: waits for what alongside NAME started, the live
 # line following its WATCH; when it failed, shows its log and fails.
-# Otherwise runs COMMAND. A background job may wait for another: it cannot
-# wait for a process that is not its own child, so it watches the status
-# file, which is also how the shell that started it learns the status once
-# bash has forgotten the job.
+# Otherwise runs COMMAND. A job started alongside cannot wait for another
+# (it is not the other's parent): it waits for the other's lock, to start
+# once the other has ended, whatever its result; the step that needs that
+# result waits for it itself.
 after() {
   local name=$1 pid watch log=$_quietRoot/build/$1.log
-  # A build started alongside may wait too: each waiter its own log.
-  local waitLog=$_quietRoot/build/$1.wait${_alongsideSelf:+-$_alongsideSelf}.log
   shift
   [[ -n ${_alongside[$name]:-} ]] || { echo "after: nothing started as $name" >&2; return 1; }
   read -r pid watch <<<"${_alongside[$name]}"
+  if [[ -n ${_alongsideSelf:-} ]]; then
+    echo "waiting for $name, started in the background, to end"
+    flock "$log.lock" true
+    "$@"
+    return
+  fi
   echo "waiting for $name, started in the background (${watch#"$_quietRoot/"})"
-  _alongsideDone() {
-    wait "$1" 2>/dev/null || true
-    while [[ ! -s $2.status ]] && kill -0 "$1" 2>/dev/null; do sleep 1; done
-    [[ $(cat "$2.status" 2>/dev/null) == 0 ]]
-  }
-  QUIET_WATCH=$watch quietly "$waitLog" _alongsideDone "$pid" "$log" || { cat "$log" >&2; return 1; }
+  if [[ -z ${_alongsideStatus[$name]:-} ]]; then
+    _alongsideWait() {
+      _alongsideStatus[$1]=0
+      wait "$2" || _alongsideStatus[$1]=$?
+    }
+    QUIET_WATCH=$watch quietly "$_quietRoot/build/$name.wait.log" _alongsideWait "$name" "$pid"
+  fi
+  ((_alongsideStatus[$name] == 0)) || { cat "$log" >&2; return 1; }
   "$@"
 }

@@ -33,27 +33,25 @@ case $1 in
   -p)
     [[ $# == 2 ]] || { echo "$usage" >&2; exit 2; }
     tidy+=(-p "$2" "$file")
-    # CMake writes one field a line: "directory", "command", "file", with
-    # only \ and " escaped; the command is quoted for the shell. clang-tidy
-    # runs every command that names the file.
-    want=$(realpath "$file")
-    while IFS= read -r line; do
-      [[ $line =~ ^\ *\"(directory|command|file)\":\ \"(.*)\",?$ ]] || continue
-      value=${BASH_REMATCH[2]//\\\\/$'\1'}
-      value=${value//\\\"/\"}
-      value=${value//$'\1'/\\}
-      case ${BASH_REMATCH[1]} in
-        directory) directory=$value ;;
-        command) command=$value ;;
-        file)
-          [[ $value == "$want" ]] || continue
-          # The command line comes from CMake's own shell quoting.
-          eval "words=($command)"
-          printf '%s\0' "$directory" "${words[@]}" >"$work/commands.$commands"
-          commands=$((commands + 1))
-          ;;
-      esac
-    done <"$2/compile_commands.json"
+    # clang-tidy runs every command that names the file. An entry gives its
+    # command as "arguments", or as "command", quoted for the shell (CMake's
+    # way), which shlex splits as a POSIX shell does.
+    commands=$(python3 - "$2/compile_commands.json" "$(realpath "$file")" "$work/commands" <<'PY'
+import json, os, shlex, sys
+database, want, out = sys.argv[1:]
+n = 0
+with open(database, encoding="utf-8") as f:
+    for entry in json.load(f):
+        path = os.path.join(entry["directory"], entry["file"])
+        if os.path.realpath(path) != want:
+            continue
+        words = entry.get("arguments") or shlex.split(entry["command"])
+        with open(f"{out}.{n}", "wb") as o:
+            o.write(b"".join(os.fsencode(w) + b"\0" for w in [entry["directory"], *words]))
+        n += 1
+print(n)
+PY
+)
     ;;
   --)
     shift
