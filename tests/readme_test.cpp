@@ -385,7 +385,9 @@ TEST(ReadmeCommands, LinuxCommandsDoWhatTheTextSays) {
     const testutil::TempDir tmp;
     fs::create_directories(tmp.path / "home");
     fs::create_directories(tmp.path / "bin");
-    fs::create_symlink(BRIMFOLD_BIN, tmp.path / "bin/brimfold");
+    // A copy, not a link: the build may itself be under the /tmp that the
+    // namespace hides.
+    fs::copy_file(BRIMFOLD_BIN, tmp.path / "bin/brimfold");
     if (c.toNull) linkToNull(tmp.path / c.folder, c.count);
     testutil::RunOptions opt = probe;
     opt.args = unshare;
