@@ -97,9 +97,13 @@ presetBuild() {
 # with their output in LOG; prints the summary and the tests that were
 # skipped, or, when a test fails, the whole log with the failing tests'
 # output.
+# Many end-to-end tests mostly wait (on tmux, a lock, a slow reader), so
+# they run as many at a time as half the cores, two at the least.
 presetTests() {
-  _ctestPreset() { (cd "$_quietRoot" && ctest --preset "$1"); }
-  quietly "$1" _ctestPreset "$2" || return
+  local jobs=$(($(nproc) / 2))
+  ((jobs >= 2)) || jobs=2
+  _ctestPreset() { (cd "$_quietRoot" && ctest --preset "$1" -j "$2"); }
+  quietly "$1" _ctestPreset "$2" "$jobs" || return
   sed -n '/tests passed/,$p' "$1"
 }
 
