@@ -35,6 +35,9 @@ class Console {
   // so that both streams in one file (2>&1) stand in the order printed.
   void printStderr(std::string_view text);
 
+  // Whether standard output is a terminal, as the console found at its start.
+  bool toTerminal() const { return immediate_; }
+
   // A failed write is dropped and the program goes on; the first failure
   // of each stream is kept, as "write standard output: <system message>"
   // (or "standard error"). This gives the kept failures out in the order

@@ -30,7 +30,7 @@ void elideMiddle(std::string* line, std::size_t from, std::size_t width) {
 }  // namespace
 
 ProgressPrinter::ProgressPrinter(Console& console, std::int64_t size)
-    : console_(console), sizeCommma_(addComma(size)), terminal_(platform::stdoutIsTerminal()) {
+    : console_(console), sizeCommma_(addComma(size)), terminal_(console.toTerminal()) {
   // Asked before the run waits for anything, so that a resize from here on
   // is seen.
   if (terminal_) columns_ = static_cast<std::size_t>(std::max(platform::terminalColumns(), 0));

@@ -14,8 +14,8 @@
 
 class ProgressPrinter {
  public:
-  // Tells on console of a run of files of size bytes each. Looks once at
-  // whether standard output is a terminal, and if so at its width.
+  // Tells on console of a run of files of size bytes each; on a terminal,
+  // asks its width first.
   ProgressPrinter(Console& console, std::int64_t size);
 
   // A size below 0, which the run refuses: said at once.
