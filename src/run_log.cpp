@@ -66,6 +66,18 @@ void composeRecord(std::string* out, std::string_view message, SourceLocation wh
   *out += '\n';
 }
 
+// How a failure's record begins, in the program's own spelling.
+constexpr std::string_view kFailureMark = "Errer: ";
+
+// The whole record of a failure: "Errer: <failure>".
+std::string failureRecord(std::string_view failure, SourceLocation where) {
+  std::string message(kFailureMark);
+  message += failure;
+  std::string record;
+  composeRecord(&record, message, where);
+  return record;
+}
+
 }  // namespace
 
 void RunLog::write(std::string_view message, SourceLocation where) {
@@ -77,7 +89,7 @@ void RunLog::write(std::string_view message, SourceLocation where) {
 }
 
 void RunLog::writeFailure(std::string_view failure, SourceLocation where) {
-  std::string message = "Errer: ";
+  std::string message(kFailureMark);
   message += failure;
   write(message, where);
 }
@@ -86,9 +98,7 @@ void RunLog::recordConsoleFailures(SourceLocation where) {
   // At most one a stream, so this ends: a record on a lost standard error
   // is dropped without a second failure.
   while (const std::optional<std::string> failure = console_.takeFailure()) {
-    std::string record;
-    composeRecord(&record, "Errer: " + *failure, where);
-    put(record, where);
+    put(failureRecord(*failure, where), where);
   }
 }
 
@@ -101,9 +111,7 @@ void RunLog::put(const std::string& record, SourceLocation where) {
     // records go where they can still be read, starting with why.
     std::string ignored;
     platform::closeFile(&file_, path_, &ignored);
-    std::string why;
-    composeRecord(&why, "Errer: " + err, where);
-    putOnStderr(why);
+    putOnStderr(failureRecord(err, where));
   }
   putOnStderr(record);
 }
@@ -114,9 +122,7 @@ void RunLog::putOnStderr(const std::string& record) {
   // its own, before this one.
   console_.flush();
   while (const std::optional<std::string> failure = console_.takeFailure()) {
-    std::string lost;
-    composeRecord(&lost, "Errer: " + *failure, SourceLocation::current());
-    console_.printStderr(lost);
+    console_.printStderr(failureRecord(*failure, SourceLocation::current()));
   }
   console_.printStderr(record);
 }
