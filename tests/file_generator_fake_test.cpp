@@ -238,9 +238,8 @@ TEST(GeneratorLocks, AFolderWithoutLocksIsWrittenWithARecordThatSaysSo) {
 // let go; an interruption while it waits ends the run with nothing left
 // unfinished (main writes the record of it).
 TEST(GeneratorLocks, WaitsForAnotherRunThatHoldsTheFolderOrAFile) {
-  const std::string waitingForD = "'d' には別の brimfold が書き込み中です。終わるまで待ちます\n";
-  const std::string waitingForSample2 =
-      "'d/sample_2' には別の brimfold が書き込み中です。終わるまで待ちます\n";
+  const std::string waitingForD = testutil::waitingLine("d");
+  const std::string waitingForSample2 = testutil::waitingLine("d/sample_2");
   struct Case {
     const char* name;
     bool busyFolder;
