@@ -556,10 +556,10 @@ TEST_P(Menu, GeneratorRefusalsShowTheMenuAgain) {
 
 // What a case makes before its script runs.
 struct Made {
-  enum Kind { kFile, kFifo, kSymlink, kHardLink } kind;
+  enum Kind { kFile, kFifo, kSymlink } kind;
   const char* path;
-  // kFile: its bytes (a folder in its place is removed first); kSymlink,
-  // kHardLink: what it points to.
+  // kFile: its bytes (a folder in its place is removed first); kSymlink:
+  // what it points to.
   const char* content = "";
 };
 
@@ -754,7 +754,6 @@ void makeFor(const Made& m, const testutil::ProgramTest& t) {
       break;
     case Made::kFifo: ASSERT_EQ(mkfifo(at.c_str(), 0600), 0) << at; break;
     case Made::kSymlink: fs::create_symlink(expand(m.content, t), at); break;
-    case Made::kHardLink: fs::create_hard_link(expand(m.content, t), at); break;
   }
 }
 
@@ -774,7 +773,6 @@ void checkMade(const Made& m, const testutil::ProgramTest& t, bool targetWasTher
       }
       break;
     }
-    case Made::kHardLink: EXPECT_TRUE(fs::equivalent(at, expand(m.content, t))) << at; break;
   }
 }
 
