@@ -16,9 +16,7 @@ class CpuLimit : public testutil::ProgramTest {
  protected:
   void SetUp() override {
     start(testutil::Platform::kNative);
-    for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
-      testutil::fs::create_symlink("/dev/null", work / name);
-    }
+    testutil::linkSamplesToNull(work, 3);
   }
 };
 

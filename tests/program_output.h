@@ -111,6 +111,15 @@ inline std::string sampleName(int number, int width) {
   return "sample_" + digits;
 }
 
+// Links to /dev/null in folder (made when missing), named as a run of count
+// files names them: the run writes through them, however large, without
+// filling a disk.
+inline void linkSamplesToNull(const fs::path& folder, int count) {
+  fs::create_directories(folder);
+  const int width = static_cast<int>(std::to_string(count).size());
+  for (int i = 1; i <= count; ++i) fs::create_symlink("/dev/null", folder / sampleName(i, width));
+}
+
 // The console bytes of a file's progress line, worked out from its size
 // alone and in a way of their own: the blocks by adding 10 MiB at a time,
 // the counts grouped by the standard library's own digit grouping. The line

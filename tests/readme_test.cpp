@@ -331,17 +331,6 @@ TEST(ReadmeDocs, EveryCommandIsRun) {
   }
 }
 
-// Links to /dev/null named as the count's files are named.
-void linkToNull(const fs::path& folder, int count) {
-  fs::create_directories(folder);
-  const int width = static_cast<int>(std::to_string(count).size());
-  for (int i = 1; i <= count; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "sample_%0*d", width, i);
-    fs::create_symlink("/dev/null", folder / name);
-  }
-}
-
 // What a command wrote is what its row says: its files, each of its size,
 // and a finished progress line for each.
 void expectWritten(const DocCommand& c, const fs::path& folder, const std::string& out) {
@@ -388,7 +377,7 @@ TEST(ReadmeCommands, LinuxCommandsDoWhatTheTextSays) {
     // A copy, not a link: the build may itself be under the /tmp that the
     // namespace hides.
     fs::copy_file(BRIMFOLD_BIN, tmp.path / "bin/brimfold");
-    if (c.toNull) linkToNull(tmp.path / c.folder, c.count);
+    if (c.toNull) testutil::linkSamplesToNull(tmp.path / c.folder, c.count);
     testutil::RunOptions opt = probe;
     opt.args = unshare;
     opt.args.insert(opt.args.end(),
@@ -708,7 +697,7 @@ TEST_P(ReadmeWindows, CommandsDoWhatTheTextSays) {
   for (const DocCommand& c : kDocCommands) {
     if (c.by != RunBy::kWine) continue;
     SCOPED_TRACE(c.text);
-    if (c.toNull) linkToNull(unpacked / c.folder, c.count);
+    if (c.toNull) testutil::linkSamplesToNull(unpacked / c.folder, c.count);
     // Wine quotes a word with a blank in it, so the line goes in as words.
     std::vector<std::string> words;
     std::istringstream line(c.text);

@@ -127,9 +127,7 @@ class NarrowTerminal : public Terminal {
   void SetUp() override {
     Terminal::SetUp();
     if (IsSkipped()) return;
-    for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
-      testutil::fs::create_symlink("/dev/null", work / name);
-    }
+    testutil::linkSamplesToNull(work, 3);
   }
   // Large enough to be worth watching; under qemu a third as large, which
   // still makes a line of 41 columns.
