@@ -76,11 +76,11 @@ TEST(Console, FlushPolicy) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const fakeplatform::Fake fake;
-    fakeplatform::state().terminal = c.terminal;
+    fakeplatform::Fake fake;
+    fake.terminal = c.terminal;
     Console console;
     run(console, c.steps);
-    EXPECT_EQ(fakeplatform::state().calls, c.writes);
+    EXPECT_EQ(fake.calls, c.writes);
   }
 }
 
@@ -96,26 +96,26 @@ std::vector<std::string> takeAll(Console& console) {
 // the writes go on being tried, the other stream has its own failure, and
 // each failure is given out once, in the order they came.
 TEST(Console, EachStreamThatFailsIsKeptOnce) {
-  const fakeplatform::Fake fake;
+  fakeplatform::Fake fake;
   Console console;
-  fakeplatform::state().failStderr = true;
+  fake.failStderr = true;
   console.printStderr("a\n");
-  fakeplatform::state().failStderr = false;
-  fakeplatform::state().failStdout = true;
+  fake.failStderr = false;
+  fake.failStdout = true;
   console.printUnbuffered("b\n");
   console.printUnbuffered("c\n");
-  fakeplatform::state().failStdout = false;
+  fake.failStdout = false;
   console.printUnbuffered("d\n");
   EXPECT_EQ(takeAll(console),
             (std::vector<std::string>{"write standard error: no space left on device",
                                       "write standard output: no space left on device"}));
   EXPECT_EQ(takeAll(console), std::vector<std::string>{});
-  fakeplatform::state().failStderr = true;
+  fake.failStderr = true;
   console.printStderr("e\n");
-  fakeplatform::state().failStdout = true;
+  fake.failStdout = true;
   console.printUnbuffered("f\n");
   EXPECT_EQ(takeAll(console), std::vector<std::string>{});
-  EXPECT_EQ(fakeplatform::state().calls, std::vector<std::string>{"out:d\n"});
+  EXPECT_EQ(fake.calls, std::vector<std::string>{"out:d\n"});
 }
 
 // With the records on standard error (the in-memory platform has no log
@@ -123,11 +123,11 @@ TEST(Console, EachStreamThatFailsIsKeptOnce) {
 // be, and its report, itself a record on standard error, must not come back
 // for ever.
 TEST(Console, FailuresReachTheRecordsOnStandardError) {
-  const fakeplatform::Fake fake;
+  fakeplatform::Fake fake;
   Console console;
   RunLog log(console);
   ASSERT_TRUE(log.toStandardError());
-  fakeplatform::State& s = fakeplatform::state();
+  fakeplatform::State& s = fake;
   s.failStdout = true;
   console.printBuffered("progress");
   log.write("first");
@@ -149,10 +149,10 @@ TEST(Console, FailuresReachTheRecordsOnStandardError) {
 // recorded when the log next looks, just before the next record, or at the
 // end of the run when no record follows; and once only.
 TEST(Console, ALostStreamIsRecordedWhereTheLogLooks) {
-  const fakeplatform::Fake fake;
+  fakeplatform::Fake fake;
   Console console;
   RunLog log(console);
-  fakeplatform::State& s = fakeplatform::state();
+  fakeplatform::State& s = fake;
   const std::string lost = "Errer: write standard output: no space left on device\n";
   log.write("one");
   s.failStdout = true;

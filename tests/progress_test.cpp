@@ -86,12 +86,12 @@ TEST(ProgressPrinter, SaysWhatHappens) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const fakeplatform::Fake fake;
+    fakeplatform::Fake fake;
     Console console;
     ProgressPrinter printer(console, c.size);
     c.events(printer);
     console.flush();
-    EXPECT_EQ(fakeplatform::state().out, c.out);
+    EXPECT_EQ(fake.out, c.out);
   }
 }
 
@@ -152,14 +152,14 @@ TEST(ProgressPrinter, KeepsItsLineWithinTheTerminal) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const fakeplatform::Fake fake;
-    fakeplatform::state().terminal = c.terminal;
-    fakeplatform::state().columns = c.columns;
+    fakeplatform::Fake fake;
+    fake.terminal = c.terminal;
+    fake.columns = c.columns;
     Console console;
     ProgressPrinter printer(console, c.size);
     writeWholeFile(printer, "sample_1", c.size);
     console.flush();
-    const std::string& out = fakeplatform::state().out;
+    const std::string& out = fake.out;
     const std::string today = testutil::progress("sample_1", testutil::grouped(c.size));
     if (c.finished == nullptr) {
       EXPECT_EQ(out, today);
@@ -186,21 +186,21 @@ TEST(ProgressPrinter, KeepsItsLineWithinTheTerminal) {
 // A resize shows from the next rewrite on; the finished line then wipes
 // out only what the narrower rewrite showed.
 TEST(ProgressPrinter, FollowsATerminalResize) {
-  const fakeplatform::Fake fake;
-  fakeplatform::state().terminal = true;
-  fakeplatform::state().columns = 80;
+  fakeplatform::Fake fake;
+  fake.terminal = true;
+  fake.columns = 80;
   Console console;
   ProgressPrinter printer(console, 20000000);
   printer.fileStarts("sample_1");
   printer.blockFilling(10485760, false, 10485760);
-  fakeplatform::state().columns = 30;
+  fake.columns = 30;
   printer.blockWriting(10485760);
-  fakeplatform::state().columns = 35;
+  fake.columns = 35;
   printer.blockDone();
   printer.blockFilling(20000000, true, 9514240);
   printer.blockWriting(9514240);
   printer.blockDone();
-  EXPECT_EQ(fakeplatform::state().out,
+  EXPECT_EQ(fake.out,
             "\rsample_1: 0 / 20,000,000 *\rsample_1: 10,485,760 / 20,000,000 *"
             "\rsample_1: 10.../ 20,000,000 /\rsample_1: 10,48...0 / 20,000,000  "
             "\rsample_1: 20,00...0 / 20,000,000 *\rsample_1: 20,00...0 / 20,000,000 /"
@@ -226,13 +226,13 @@ TEST(ProgressPrinter, ShowsSlowBlocksBeforeTheWork) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const fakeplatform::Fake fake;
+    fakeplatform::Fake fake;
     Console console;
     ProgressPrinter printer(console, 2 * kSlow);
     printer.fileStarts("f");
     printer.blockFilling(kSlow, false, c.bytes);
     printer.blockWriting(c.bytes);
-    EXPECT_EQ(fakeplatform::state().calls, c.writes);
+    EXPECT_EQ(fake.calls, c.writes);
   }
 }
 
@@ -240,14 +240,14 @@ TEST(ProgressPrinter, ShowsSlowBlocksBeforeTheWork) {
 // each mark is on the console while the block is filled and written; the
 // line's end goes out at the end of the run.
 TEST(ProgressPrinter, GeneratorShowsSlowBlocksWhileTheyRun) {
-  const fakeplatform::Fake fake;
+  fakeplatform::Fake fake;
   Console console;
   RunLog log(console);
   ASSERT_EQ(brimfold(console, log, Settings{"d", 1 << 20, 1}).ending, Outcome::Ending::kAllWritten);
   const std::string head = "\rsample_1: 1,048,576 / 1,048,576";
   // The records (on standard error here) flush the console too; leave them out.
   std::vector<std::string> calls;
-  for (const std::string& call : fakeplatform::state().calls) {
+  for (const std::string& call : fake.calls) {
     if (call.rfind("err:", 0) != 0) calls.push_back(call);
   }
   EXPECT_EQ(calls, (std::vector<std::string>{
