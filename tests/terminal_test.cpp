@@ -23,74 +23,6 @@ namespace {
 
 using testutil::Platform;
 
-// A tmux server of its own running one shell command in a window of the
-// given width, which the test may change (the program then gets SIGWINCH),
-// and whose rows it reads with all that has scrolled off above them.
-class Pane {
- public:
-  Pane(const std::string& command, int columns)
-      : tmux_("tmux -u -f /dev/null -S " +
-              testutil::shellQuote((dir_.path / "tmux.sock").string())) {
-    testutil::runCommand("LANG=C.UTF-8 " + tmux_ + " new-session -d -s main -x " +
-                         std::to_string(columns) + " -y 30 " + testutil::shellQuote(command));
-  }
-  ~Pane() { testutil::runCommand(tmux_ + " kill-server 2>/dev/null"); }
-  Pane(const Pane&) = delete;
-  Pane& operator=(const Pane&) = delete;
-
-  // Every row the window shows or has scrolled off, the first first, without
-  // the empty rows below the last one written.
-  std::vector<std::string> rows() const {
-    const std::string text = testutil::runCommand(tmux_ + " capture-pane -p -S - -t main");
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-      const std::size_t end = text.find('\n', at);
-      lines.push_back(text.substr(at, end == std::string::npos ? end : end - at));
-      at = end == std::string::npos ? text.size() : end + 1;
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
-  }
-  std::string screen() const {
-    std::string text;
-    for (const std::string& row : rows()) text += row + "\n";
-    return text;
-  }
-
-  // Waits until the rows hold text count times; the program runs at its own
-  // pace (under qemu, slowly).
-  bool waitFor(const std::string& text, std::size_t count = 1, int seconds = 120) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    for (;;) {
-      const std::string now = screen();
-      std::size_t seen = 0;
-      for (std::size_t at = now.find(text); at != std::string::npos; at = now.find(text, at + 1)) {
-        ++seen;
-      }
-      if (seen >= count) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-
-  // Types the keys as they are, then Enter.
-  void type(const std::string& keys) const {
-    if (!keys.empty()) {
-      testutil::runCommand(tmux_ + " send-keys -t main -l " + testutil::shellQuote(keys));
-    }
-    testutil::runCommand(tmux_ + " send-keys -t main Enter");
-  }
-
-  void resize(int columns) const {
-    testutil::runCommand(tmux_ + " resize-window -t main -x " + std::to_string(columns));
-  }
-
- private:
-  testutil::TempDir dir_;
-  std::string tmux_;
-};
-
 // The rows that hold text.
 std::vector<std::string> rowsWith(const std::vector<std::string>& rows, const std::string& text) {
   std::vector<std::string> found;
@@ -146,17 +78,17 @@ TEST_P(NarrowTerminal, LeavesOneRowPerFile) {
       testutil::terminalCommand(options({"-d", typed(work), "-s", size, "-n", "0"}));
   const std::string files =
       testutil::terminalCommand(options({"-d", typed(work), "-s", size, "-n", "3"}));
-  const Pane pane(
+  const testutil::TmuxSession term(
       noFiles + "; echo 'no files, status '$?; " + files + "; echo 'exit status '$?; sleep 600",
       40);
-  ASSERT_TRUE(pane.waitFor("exit status 0")) << pane.screen();
-  const std::vector<std::string> rows = pane.rows();
+  ASSERT_TRUE(term.waitForRows("exit status 0")) << term.history();
+  const std::vector<std::string> rows = term.rows();
   std::size_t between = 0;
   while (between < rows.size() && rows[between] != "no files, status 0") ++between;
-  ASSERT_LT(between, rows.size()) << pane.screen();
-  EXPECT_EQ(rows.size(), 2 * (between + 1) + 3) << pane.screen();
+  ASSERT_LT(between, rows.size()) << term.history();
+  EXPECT_EQ(rows.size(), 2 * (between + 1) + 3) << term.history();
   EXPECT_EQ(rowsWith(rows, "sample_"), finishedRows(3, testutil::grouped(this->size())))
-      << pane.screen();
+      << term.history();
   EXPECT_EQ(rows.back(), "exit status 0");
 }
 
@@ -191,10 +123,10 @@ TEST_P(Terminal, MenuSizeGenerationAndQuit) {
 // the answer is still read, and the next run keeps its lines within the new
 // width.
 TEST_P(NarrowTerminal, MenuGoesOnAfterAResize) {
-  const Pane pane(testutil::terminalCommand(options({})) + "; echo \"exit status $?\"; sleep 600",
-                  120);
+  const testutil::TmuxSession term(
+      testutil::terminalCommand(options({})) + "; echo \"exit status $?\"; sleep 600", 120);
   const std::string prompt = "番号を入力してください:";
-  ASSERT_TRUE(pane.waitFor(prompt)) << pane.screen();
+  ASSERT_TRUE(term.waitForRows(prompt)) << term.history();
   const std::string size = testutil::grouped(std::int64_t{1} << 30);
   const std::vector<testutil::Step> steps = {
       {"2", "[B/KB/MB/GB/TB]:"},
@@ -204,24 +136,21 @@ TEST_P(NarrowTerminal, MenuGoesOnAfterAResize) {
       {"3", "作成個数を入力してください:"},
       {"3", "3) 作成個数  : 3"},
   };
-  for (const testutil::Step& step : steps) {
-    pane.type(step.keys);
-    ASSERT_TRUE(pane.waitFor(step.expect)) << step.keys << "\n" << pane.screen();
-  }
+  ASSERT_TRUE(term.play(steps));
   // The menu asks again once the run is over.
-  const std::size_t asked = rowsWith(pane.rows(), prompt).size();
-  pane.type("0");
-  ASSERT_TRUE(pane.waitFor(prompt, asked + 1)) << pane.screen();
-  pane.resize(40);
+  const std::size_t asked = rowsWith(term.rows(), prompt).size();
+  term.type("0");
+  ASSERT_TRUE(term.waitForRows(prompt, asked + 1)) << term.history();
+  term.resize(40);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  pane.type("0");
-  ASSERT_TRUE(pane.waitFor("sample_3: " + size, 2)) << pane.screen();
-  pane.type("q");
-  ASSERT_TRUE(pane.waitFor("exit status 1")) << pane.screen();
+  term.type("0");
+  ASSERT_TRUE(term.waitForRows("sample_3: " + size, 2)) << term.history();
+  term.type("q");
+  ASSERT_TRUE(term.waitForRows("exit status 1")) << term.history();
   const std::vector<std::string> each = finishedRows(3, size);
   std::vector<std::string> both = each;
   both.insert(both.end(), each.begin(), each.end());
-  EXPECT_EQ(rowsWith(pane.rows(), "sample_"), both) << pane.screen();
+  EXPECT_EQ(rowsWith(term.rows(), "sample_"), both) << term.history();
 }
 
 // A resize while the run waits for another run's lock neither ends nor
@@ -231,20 +160,21 @@ TEST_P(NarrowTerminal, LockWaitGoesOnAfterAResize) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   const std::string size = std::to_string(this->size());
-  const Pane pane(testutil::terminalCommand(options({"-d", typed(work), "-s", size, "-n", "3"})) +
-                      "; echo \"exit status $?\"; sleep 600",
-                  120);
-  const bool waiting = pane.waitFor("終わるまで待ちます");
+  const testutil::TmuxSession term(
+      testutil::terminalCommand(options({"-d", typed(work), "-s", size, "-n", "3"})) +
+          "; echo \"exit status $?\"; sleep 600",
+      120);
+  const bool waiting = term.waitForRows("終わるまで待ちます");
   if (waiting) {
-    pane.resize(40);
+    term.resize(40);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(pane.screen().find("exit status"), std::string::npos) << pane.screen();
+    EXPECT_EQ(term.history().find("exit status"), std::string::npos) << term.history();
   }
   close(held);
-  ASSERT_TRUE(waiting) << pane.screen();
-  ASSERT_TRUE(pane.waitFor("exit status 0")) << pane.screen();
-  EXPECT_EQ(rowsWith(pane.rows(), "sample_"), finishedRows(3, testutil::grouped(this->size())))
-      << pane.screen();
+  ASSERT_TRUE(waiting) << term.history();
+  ASSERT_TRUE(term.waitForRows("exit status 0")) << term.history();
+  EXPECT_EQ(rowsWith(term.rows(), "sample_"), finishedRows(3, testutil::grouped(this->size())))
+      << term.history();
 }
 
 // A resize while a write waits for a full pipe (a FIFO in a sample file's
@@ -256,16 +186,17 @@ TEST_P(Terminal, FullPipeGoesOnAfterAResize) {
   // finds a reader.
   const int fifo = open((work / "sample_1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(fifo, 0);
-  const Pane pane(testutil::terminalCommand(
-                      options({"-d", typed(work), "-s", std::to_string(kSize), "-n", "1"})) +
-                      "; echo \"exit status $?\"; sleep 600",
-                  120);
-  const bool writing = pane.waitFor("sample_1: 3,145,728 / 3,145,728 /");
+  const testutil::TmuxSession term(
+      testutil::terminalCommand(
+          options({"-d", typed(work), "-s", std::to_string(kSize), "-n", "1"})) +
+          "; echo \"exit status $?\"; sleep 600",
+      120);
+  const bool writing = term.waitForRows("sample_1: 3,145,728 / 3,145,728 /");
   if (writing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    pane.resize(40);
+    term.resize(40);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(pane.screen().find("exit status"), std::string::npos) << pane.screen();
+    EXPECT_EQ(term.history().find("exit status"), std::string::npos) << term.history();
   }
   fcntl(fifo, F_SETFL, 0);
   std::size_t got = 0;
@@ -275,9 +206,9 @@ TEST_P(Terminal, FullPipeGoesOnAfterAResize) {
     if (n < 0 && errno != EINTR) break;
   }
   close(fifo);
-  ASSERT_TRUE(writing) << pane.screen();
+  ASSERT_TRUE(writing) << term.history();
   EXPECT_EQ(got, kSize);
-  EXPECT_TRUE(pane.waitFor("exit status 0")) << pane.screen();
+  EXPECT_TRUE(term.waitForRows("exit status 0")) << term.history();
 }
 
 }  // namespace

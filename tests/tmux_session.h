@@ -65,19 +65,63 @@ struct Step {
 };
 
 // A tmux server of its own, with its socket in a temporary directory, running
-// one shell command in a 120x50 window; the server ends with the object.
+// one shell command in a window 50 rows high and columns wide, which the
+// test may change (the program then gets SIGWINCH); the server ends with
+// the object.
 class TmuxSession {
  public:
-  explicit TmuxSession(const std::string& command)
+  explicit TmuxSession(const std::string& command, int columns = 120)
       : tmux_("tmux -u -f /dev/null -S " + shellQuote((dir_.path / "tmux.sock").string())) {
-    runCommand("LANG=C.UTF-8 " + tmux_ + " new-session -d -s main -x 120 -y 50 " +
-               shellQuote(command));
+    runCommand("LANG=C.UTF-8 " + tmux_ + " new-session -d -s main -x " + std::to_string(columns) +
+               " -y 50 " + shellQuote(command));
   }
   ~TmuxSession() { runCommand(tmux_ + " kill-server 2>/dev/null"); }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   std::string screen() const { return runCommand(tmux_ + " capture-pane -p -t main"); }
+
+  // Every row the window shows or has scrolled off, the first first, without
+  // the empty rows below the last one written.
+  std::vector<std::string> rows() const {
+    const std::string text = runCommand(tmux_ + " capture-pane -p -S - -t main");
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t end = text.find('\n', at);
+      lines.push_back(text.substr(at, end == std::string::npos ? end : end - at));
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+  }
+
+  // Those rows as one text.
+  std::string history() const {
+    std::string text;
+    for (const std::string& row : rows()) text += row + "\n";
+    return text;
+  }
+
+  // Waits until the rows, those scrolled off too, hold text count times; the
+  // program runs at its own pace (under qemu, slowly).
+  bool waitForRows(const std::string& text, std::size_t count = 1, int seconds = 120) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      const std::string now = history();
+      std::size_t seen = 0;
+      for (std::size_t at = now.find(text); at != std::string::npos; at = now.find(text, at + 1)) {
+        ++seen;
+      }
+      if (seen >= count) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  void resize(int columns) const {
+    runCommand(tmux_ + " resize-window -t main -x " + std::to_string(columns));
+  }
 
   // Types the keys as they are, then Enter.
   void type(const std::string& keys) const {
