@@ -500,11 +500,7 @@ TEST(ReadmeCheck, RefusesMarkersItCannotFill) {
 
 // Each case on each Linux platform (tests/runner.h): "Readme.Case/Native",
 // "Readme.Case/Arm64".
-class Readme : public testutil::ProgramTest,
-               public ::testing::WithParamInterface<testutil::Platform> {
- protected:
-  void SetUp() override { start(GetParam()); }
-};
+BRIMFOLD_E2E_SUITE(Readme, testutil::kLinuxPrograms);
 
 // The samples in the docs are what this platform's program makes now.
 TEST_P(Readme, SamplesAreWhatTheProgramMakes) {
@@ -540,10 +536,6 @@ TEST_P(Readme, OptionTablesMatchTheHelpText) {
     }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(, Readme,
-                         ::testing::Values(testutil::Platform::kNative, testutil::Platform::kArm64),
-                         testutil::PlatformName());
 
 // What the program prints and logs, one text per run, in the cases the
 // docs describe; outOfMemory tells whether the run out of memory was among
@@ -677,18 +669,14 @@ TEST_P(ReadmeTexts, QuotedTextsAreTheProgramsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ReadmeTexts,
-                         ::testing::Values(testutil::Platform::kNative, testutil::Platform::kArm64),
+                         ::testing::ValuesIn(testutil::platformsIn(testutil::kLinuxPrograms)),
                          testutil::PlatformName());
 
 // The Windows commands, typed as they are into cmd (cmd /c, one line after
 // another) in the folder that the .zip unpacks to, brimfold-1.0.0-win64,
 // which holds brimfold.exe. PowerShell, the other shell the README names,
 // is not there under Wine.
-class ReadmeWindows : public testutil::ProgramTest,
-                      public ::testing::WithParamInterface<testutil::Platform> {
- protected:
-  void SetUp() override { start(GetParam()); }
-};
+BRIMFOLD_E2E_SUITE(ReadmeWindows, testutil::kWineOnly);
 
 TEST_P(ReadmeWindows, CommandsDoWhatTheTextSays) {
   const fs::path unpacked = work / "brimfold-1.0.0-win64";
@@ -714,8 +702,5 @@ TEST_P(ReadmeWindows, CommandsDoWhatTheTextSays) {
     if (c.folder != nullptr) expectWritten(c, unpacked / c.folder, r.out);
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(, ReadmeWindows, ::testing::Values(testutil::Platform::kWine),
-                         testutil::PlatformName());
 
 }  // namespace
