@@ -4,7 +4,7 @@
 # program (for the .tar.gz, and the one to copy to a board) and one linked
 # against Debian's arm64 libraries (for the .deb). Checks that both are
 # aarch64 programs and that the static one is static:
-#   scripts/build_arm64.sh [build/arm64]     (the arm64 preset)
+#   scripts/build_arm64.sh      (the arm64 preset, in build/arm64)
 # Prints the path of the static program on stdout; everything else goes to
 # stderr. Run it on arm64, or here with qemu-user: qemu-aarch64 PROGRAM ARGS...
 set -euo pipefail
@@ -12,8 +12,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/deps.sh"
 . "$root/scripts/quiet.sh"
 build=$(presetDir arm64)
-[[ $(realpath -m "${1:-$build}") == "$build" ]] ||
-  { echo "build_arm64: the arm64 preset builds in $build, not in $1" >&2; exit 2; }
 ensureStepPackages arm64-build >&2
 
 presetBuild arm64 >&2

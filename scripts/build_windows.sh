@@ -2,15 +2,13 @@
 # Cross-builds brimfold.exe for 64-bit Windows with mingw-w64 (the win
 # preset, in build/win), installing the compiler when it is missing, and
 # checks that the .exe runs on its own:
-#   scripts/build_windows.sh [build/win]
+#   scripts/build_windows.sh
 # Prints the path of the .exe on stdout; everything else goes to stderr.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/deps.sh"
 . "$root/scripts/quiet.sh"
 build=$(presetDir win)
-[[ $(realpath -m "${1:-$build}") == "$build" ]] ||
-  { echo "build_windows: the win preset builds in $build, not in $1" >&2; exit 2; }
 ensureStepPackages win-build >&2
 
 presetBuild win >&2

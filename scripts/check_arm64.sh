@@ -16,7 +16,7 @@ cd "$root"
 ensureStepPackages arm64
 testBuild=$(presetDir tests)
 
-program=$(scripts/build_arm64.sh build/arm64)
+program=$(scripts/build_arm64.sh)
 # qemu-user's emulator, else qemu-user-static's (the one ./test installs),
 # the same program linked statically.
 qemu=$(command -v qemu-aarch64 qemu-aarch64-static | head -n1) || true

@@ -15,7 +15,6 @@ cd "$root"
 . scripts/steps.sh
 # All that the three builds need, before they start side by side.
 ensureStepPackages packages
-compilerCache
 
 # pack BUILD-DIR PACKAGE-DIR GENERATORS: cpack with BUILD-DIR's settings,
 # the packages into PACKAGE-DIR.
@@ -27,19 +26,20 @@ pack() {
 # The arm64 and the Windows packages are built in the background, each with
 # its log (build/package-arm64.log, build/package-win.log), while the
 # x86-64 ones are built here.
-packArm64() { scripts/build_arm64.sh build/arm64 && pack build/arm64 build/arm64 "DEB;TGZ"; }
-packWindows() { scripts/build_windows.sh build/win && pack build/win build/win ZIP; }
+packArm64() { scripts/build_arm64.sh && pack build/arm64 build/arm64 "DEB;TGZ"; }
+packWindows() { scripts/build_windows.sh && pack build/win build/win ZIP; }
 alongside package-arm64 build/arm64/build.log packArm64
 alongside package-win build/win/build.log packWindows
 
 if [[ ${1:-} == --without-tests ]]; then
   x86=build/pkg
-  quietly build/pkg.log cmake -S . -B "$x86" "${cacheArgs[@]}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+  quietly build/pkg.log cmake -S . -B "$x86" -DBRIMFOLD_CCACHE=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+  quietly build/pkg.log cmake --build "$x86" -j2 --target brimfold brimfold_static
 else
+  # The Linux step's build, as that step configures it.
   x86=build/test
-  quietly build/pkg.log cmake -S . -B "$x86" "${cacheArgs[@]}" -DCMAKE_BUILD_TYPE=Release
+  presetBuild tests --target brimfold brimfold_static
 fi
-quietly build/pkg.log cmake --build "$x86" -j2 --target brimfold brimfold_static
 pack "$x86" build/pkg "DEB;TGZ"
 after package-arm64 true
 after package-win true

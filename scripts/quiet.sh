@@ -107,7 +107,3 @@ presetTests() {
   sed -n '/tests passed/,$p' "$1"
 }
 
-# compilerCache: sets cacheArgs to the configure argument that turns on the
-# compiler cache (BRIMFOLD_CCACHE, CMakeLists.txt), for a build configured
-# without a preset.
-compilerCache() { cacheArgs=(-DBRIMFOLD_CCACHE=ON); }
