@@ -17,9 +17,8 @@ echo "stale" >"$dist/brimfold-0.9.0-win64.zip"
 scripts/release.sh "$dist" >"$tmp/release.out" 2>&1 ||
   { cat "$tmp/release.out" >&2; fail "scripts/release.sh $dist failed"; }
 
-packages=("$x86Packages"/brimfold_*_amd64.deb "$armBuild"/brimfold_*_arm64.deb
-  "$x86Packages"/brimfold-*-Linux-x86_64.tar.gz "$armBuild"/brimfold-*-Linux-aarch64.tar.gz
-  "$winBuild"/brimfold-*-win64.zip)
+releasePackages
+packages=("$deb" "$debArm" "$tarball" "$tarballArm" "$zip")
 names=$(for f in "${packages[@]}"; do basename "$f"; done | LC_ALL=C sort)
 [[ $(LC_ALL=C ls "$dist") == "$(LC_ALL=C sort <<<"$names"$'\nSHA256SUMS')" ]] ||
   fail "the release folder holds: $(ls "$dist" | tr '\n' ' ')"

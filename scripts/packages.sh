@@ -33,6 +33,16 @@ one() {
   printf -v "$var" %s "$1"
 }
 
+# releasePackages: sets deb, debArm, tarball, tarballArm and zip to the one
+# package of each kind, the five files of a release.
+releasePackages() {
+  one deb "amd64 .deb" "$x86Packages"/brimfold_*_amd64.deb
+  one debArm "arm64 .deb" "$armBuild"/brimfold_*_arm64.deb
+  one tarball "x86-64 .tar.gz" "$x86Packages"/brimfold-*-Linux-x86_64.tar.gz
+  one tarballArm "arm64 .tar.gz" "$armBuild"/brimfold-*-Linux-aarch64.tar.gz
+  one zip .zip "$winBuild"/brimfold-*-win64.zip
+}
+
 # packagesReady: the jobs check what scripts/package_build.sh made; when a
 # package is missing, or older than a file it is made from or than the last
 # commit (whose time is the packages' time stamp), it makes them first.

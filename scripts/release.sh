@@ -25,11 +25,7 @@ if [[ -e $dir ]]; then
     fail "$dir holds files but no SHA256SUMS: not a release folder, left as it is"
 fi
 
-one deb "amd64 .deb" "$x86Packages"/brimfold_*_amd64.deb
-one debArm "arm64 .deb" "$armBuild"/brimfold_*_arm64.deb
-one tarball "x86-64 .tar.gz" "$x86Packages"/brimfold-*-Linux-x86_64.tar.gz
-one tarballArm "arm64 .tar.gz" "$armBuild"/brimfold-*-Linux-aarch64.tar.gz
-one zip .zip "$winBuild"/brimfold-*-win64.zip
+releasePackages
 
 # Made beside DIR and then put in its place, so that DIR never holds half a
 # release.
