@@ -17,7 +17,6 @@ if [[ -n ${linksIn:-} ]]; then
   checkLinks "$linksIn"
   exit
 fi
-ensureStepPackages packages
 packagesReady
 
 # The x86-64 packages. The .deb and `cmake --install` hold the dynamic

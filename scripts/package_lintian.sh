@@ -5,7 +5,6 @@
 # It checks the packages scripts/package_build.sh made, and makes them first
 # when they are missing or older than their sources.
 . "$(dirname "$0")/packages.sh"
-ensureStepPackages packages
 packagesReady
 
 # lintianClean DEB LOG

@@ -17,7 +17,6 @@
 # is made again, so the comparison still covers every byte. A cached object
 # is never one compiled in the first folder: ccache keys them by full path.
 . "$(dirname "$0")/packages.sh"
-ensureStepPackages packages
 packagesReady
 
 second="$root/build/second-build-in-another-folder/brimfold"

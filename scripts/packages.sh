@@ -46,12 +46,14 @@ releasePackages() {
 # packagesReady: the jobs check what scripts/package_build.sh made; when a
 # package is missing, or older than a file it is made from or than the last
 # commit (whose time is the packages' time stamp), it makes them first.
-# Jobs that run side by side take turns here, so that only one builds.
+# Jobs that run side by side take turns here, so that only one builds, and
+# only one installs what the jobs need.
 packagesReady() {
   local lock
   mkdir -p build
   exec {lock}>build/.packages.lock
   flock "$lock"
+  ensureStepPackages packages
   _packagesReady
   exec {lock}>&-
 }
