@@ -443,8 +443,7 @@ void checkClosedStream(testutil::ProgramTest& t, const ClosedStreamCase& c) {
   std::vector<std::string> args = c.args;
   if (writes) args.insert(args.begin(), {"-d", t.typed(data)});
   testutil::RunOptions opt = t.options(args);
-  const int closed = c.closed;
-  opt.inChild = [closed] { close(closed); };
+  opt.closed = c.closed;
   const RunResult r = testutil::runProgram(opt);
   EXPECT_EQ(r.status, c.status);
   // Standard output shows the menu when input is closed, nothing when it

@@ -1,0 +1,51 @@
+// How the end-to-end tests start a process and read what it does, the same
+// on every system the tests are built for: a run's options and its result
+// here, the processes themselves in the backend of the system
+// (process_posix.h: fork, exec, pipes and poll; process_windows.h:
+// CreateProcessW, redirected handles and a job object). Each backend gives
+//   runProgram  runs to its end, its standard output and error in files;
+//   PipedRun    its standard output on a pipe that the test reads as it goes;
+//   HeldRun     a PipedRun whose pipe has room for only so many bytes, so
+//               that the run stops at its first print beyond them until the
+//               test reads on;
+//   fileHolds   whether a file holds so many bytes, for a HeldRun's reached().
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testutil {
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  std::vector<std::string> args;  // after the program's name
+  std::string cwd;
+  std::vector<std::string> env;  // the whole environment, "NAME=value"
+  std::string input;             // standard input; empty input ends at once
+  std::string program;           // what is executed (a Runner knows the program's)
+  std::string argv0;
+  bool errToOut = false;  // standard error into the same file (2>&1)
+  int closed = -1;        // a standard stream (0, 1 or 2) the program starts without
+  // A process group of its own, which PipedRun::interrupt() sends its
+  // Ctrl+Break to (Windows); POSIX sends SIGINT to the process alone.
+  bool ownGroup = false;
+#ifndef _WIN32
+  int inputFd = -1;  // a descriptor of the test's (a pipe) as standard input, instead of input
+  long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  std::function<void()> inChild;  // set-up in the child, after its streams and folder, before exec
+#endif
+};
+
+}  // namespace testutil
+
+#ifdef _WIN32
+#include "process_windows.h"
+#else
+#include "process_posix.h"
+#endif
