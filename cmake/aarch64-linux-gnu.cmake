@@ -3,7 +3,8 @@
 #   cmake --preset arm64 && cmake --build --preset arm64
 # The result is brimfold, linked against Debian's arm64 libraries (for the
 # .deb), and static/brimfold, which runs on any arm64 Linux, and here under
-# qemu-user (scripts/build_arm64.sh does both).
+# qemu-user (scripts/build_arm64.sh does both); and the tests, which
+# ctest --preset arm64 runs under qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
@@ -19,8 +20,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# try_run and the like go through the emulator when one is installed.
+# ctest, GoogleTest's listing of the tests and try_run go through qemu-user
+# when it is installed, which finds Debian's arm64 libraries through -L.
 find_program(BRIMFOLD_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
 if(BRIMFOLD_QEMU_AARCH64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${BRIMFOLD_QEMU_AARCH64})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${BRIMFOLD_QEMU_AARCH64} -L /usr/${_arm64})
 endif()

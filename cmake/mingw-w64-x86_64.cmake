@@ -1,7 +1,9 @@
-# Cross-builds the Windows x86-64 program with mingw-w64 on Debian (the win
-# preset, in build/win):
-#   cmake --preset win && cmake --build --preset win
-# The result is one brimfold.exe that needs no DLL beside it.
+# Cross-builds the Windows x86-64 program and its tests with mingw-w64 on
+# Debian (the win preset, in build/win):
+#   cmake --preset win && cmake --build --preset win && ctest --preset win
+# The result is one brimfold.exe that needs no DLL beside it; ctest runs the
+# Windows test programs under Wine, in the prefix scripts/setup_wine.sh
+# makes (scripts/check_windows.sh does all of it).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -24,3 +26,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # the .exe anywhere and run it. No link time in the PE header, so that two
 # builds of one commit give the same .exe.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
+
+# ctest (and GoogleTest's listing of the tests) runs the Windows programs
+# under Wine, quietly and in the project's prefix (scripts/wine_env.sh).
+find_program(BRIMFOLD_WINE_LOADER NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(BRIMFOLD_WINE_LOADER NAMES wine64 wine)
+if(BRIMFOLD_WINE_LOADER)
+  if(NOT "$ENV{WINEPREFIX}" STREQUAL "")
+    set(_wine_prefix "$ENV{WINEPREFIX}")
+  elseif(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+    set(_wine_prefix "$ENV{XDG_CACHE_HOME}/brimfold/wine")
+  else()
+    set(_wine_prefix "$ENV{HOME}/.cache/brimfold/wine")
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR env "WINEPREFIX=${_wine_prefix}" WINEDEBUG=-all
+      "WINEDLLOVERRIDES=mscoree,mshtml=" ${BRIMFOLD_WINE_LOADER})
+endif()

@@ -17,7 +17,7 @@
 # A marker with a name the script does not make, or one left open, is an
 # error (status 2). The program is BRIMFOLD_BIN, or else ./run's build
 # (build/release/brimfold, built first when out of date); with BRIMFOLD_QEMU
-# (an arm64 build) it runs under qemu-user. Every run happens in a scratch
+# (an arm64 build: qemu-user and its options) it runs under qemu-user. Every run happens in a scratch
 # folder laid out as the root, whose path the samples leave out (/home/me,
 # /tmp/out); the times in the log show as YYYY/MM/DD HH:MM:SS.uuuuuu. So a
 # second run on an unchanged tree changes nothing.
@@ -207,7 +207,8 @@ step() {
       BRIMFOLD_QEMU="$BRIMFOLD_QEMU" bash -c '
       brimfold() {
         if [[ -n $BRIMFOLD_QEMU ]]; then
-          "$BRIMFOLD_QEMU" -0 brimfold "$BRIMFOLD_BIN" "$@"
+          # The emulator and its options, word by word.
+          $BRIMFOLD_QEMU -0 brimfold "$BRIMFOLD_BIN" "$@"
         else
           (exec -a brimfold "$BRIMFOLD_BIN" "$@")
         fi

@@ -15,7 +15,7 @@ namespace {
 class CpuLimit : public testutil::ProgramTest {
  protected:
   void SetUp() override {
-    start(testutil::Platform::kNative);
+    start(testutil::kThisPlatform);
     testutil::linkSamplesToNull(work, 3);
   }
 };

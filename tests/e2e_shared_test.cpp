@@ -1,9 +1,8 @@
 // The scenarios every build of the program goes through, each a table of
-// cases run by every platform (tests/runner.h): "EveryPlatform.Case/Native",
-// ".../Arm64" and ".../Wine". A row that only some platforms can make says
-// which. A platform whose program is not there skips and says why.
+// cases run by every platform's own test program (tests/runner.h):
+// "EveryPlatform.Case/Linux", ".../Arm64" and ".../Windows". A row that only
+// some platforms can make says which.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -32,18 +31,37 @@ using testutil::TempDir;
 
 BRIMFOLD_E2E_SUITE(EveryPlatform, kEveryPlatform);
 
-// Seconds since 1970 of a record's "YYYY/MM/DD HH:MM:SS", taken as UTC.
-std::int64_t stampSeconds(const std::string& time) {
-  std::tm tm{};
-  std::sscanf(time.c_str(), "%d/%d/%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-              &tm.tm_min, &tm.tm_sec);
-  tm.tm_year -= 1900;
-  tm.tm_mon -= 1;
-  return timegm(&tm);
+// Seconds since 1970 of a date and time of the proleptic Gregorian
+// calendar, taken as UTC (Howard Hinnant's days_from_civil).
+std::int64_t civilSeconds(std::int64_t y, unsigned m, unsigned d, int hh, int mm, int ss) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const std::int64_t days = era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+  return days * 86400 + hh * 3600 + mm * 60 + ss;
 }
 
-// The time in Tokyo, the zone of every run (runner.h), as seconds since 1970.
-std::int64_t tokyoSecondsNow() { return std::time(nullptr) + 9 * 3600; }
+// Seconds since 1970 of a record's "YYYY/MM/DD HH:MM:SS", taken as UTC.
+std::int64_t stampSeconds(const std::string& time) {
+  int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+  std::sscanf(time.c_str(), "%d/%d/%d %d:%d:%d", &y, &m, &d, &hh, &mm, &ss);
+  return civilSeconds(y, static_cast<unsigned>(m), static_cast<unsigned>(d), hh, mm, ss);
+}
+
+// The local time of the runs now, as seconds since 1970: Tokyo's, the zone
+// the runs on POSIX and under Wine from Linux are given (runner.h); the
+// Windows program on Windows has the zone of the system, which is this
+// test program's own.
+std::int64_t localSecondsNow(const testutil::Runner& runner) {
+  const std::time_t now = std::time(nullptr);
+  if (runner.platform() != testutil::Platform::kWindows) return now + 9 * 3600;
+  const std::tm local = *std::localtime(&now);
+  return civilSeconds(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                      static_cast<unsigned>(local.tm_mday), local.tm_hour, local.tm_min,
+                      local.tm_sec);
+}
 
 // Files of a size beyond one block, into a folder given by its path: the
 // exact console bytes and records, files of fresh random data each, the
@@ -53,9 +71,9 @@ std::int64_t tokyoSecondsNow() { return std::time(nullptr) + 9 * 3600; }
 TEST_P(EveryPlatform, BatchWritesExactFilesWithOneProgressLineEach) {
   const fs::path data = tmp.path / "data";
   fs::create_directories(data);
-  const std::int64_t before = tokyoSecondsNow();
+  const std::int64_t before = localSecondsNow(runner());
   const RunResult r = run({"-d", typed(data), "-n", "3", "-s", "15000000"});
-  const std::int64_t after = tokyoSecondsNow();
+  const std::int64_t after = localSecondsNow(runner());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   std::string expected = logLine() + kNote;
@@ -350,8 +368,11 @@ TEST_P(EveryPlatform, OptionErrors) {
 }
 
 // A full file system, where the test may mount a small tmpfs: the write
-// fails, and the program reports it and goes on with the next file.
-TEST_P(EveryPlatform, FullFileSystem) {
+// fails, and the program reports it and goes on with the next file. The
+// Windows program meets it under Wine from Linux, which mounts the tmpfs.
+BRIMFOLD_E2E_SUITE(FullDisk, kLinuxPrograms | testutil::kWineHosted);
+
+TEST_P(FullDisk, FullFileSystem) {
   testutil::SmallTmpfs mnt(tmp.path / "small");
   if (!mnt.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
   const RunResult r = run({"-d", typed(mnt.path), "-n", "2", "-s", "2000000"});
@@ -420,7 +441,7 @@ struct ClosedStreamCase {
   Platforms on;
 };
 
-constexpr Platforms kWithoutQemu{testutil::kNativeOnly.bits | testutil::kWineOnly.bits};
+constexpr Platforms kWithoutQemu = testutil::kLinuxOnly | testutil::kWindowsOnly;
 
 const ClosedStreamCase kClosedStreams[] = {
     {"StdoutWithALog", 1, false, {"-n", "3", "-s", "20000000"}, 0, kWithoutQemu},
@@ -429,7 +450,7 @@ const ClosedStreamCase kClosedStreams[] = {
     // The error and the help text go nowhere, not into the log. (The
     // Windows program, which finds no handle there, records that it cannot
     // write them.)
-    {"StderrAndAnOptionError", 2, false, {"-x"}, 2, testutil::kNativeOnly},
+    {"StderrAndAnOptionError", 2, false, {"-x"}, 2, testutil::kLinuxOnly},
 };
 
 void checkClosedStream(testutil::ProgramTest& t, const ClosedStreamCase& c) {

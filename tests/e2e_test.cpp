@@ -94,7 +94,7 @@ BRIMFOLD_E2E_SUITE(E2E, testutil::kLinuxPrograms);
 // shell, which cannot start the arm64 one, or they measure what under
 // qemu-user would be qemu's (its memory, its handling of signals,
 // descriptors, locks and paths) rather than the program's.
-BRIMFOLD_E2E_SUITE(NativeProgram, testutil::kNativeOnly);
+BRIMFOLD_E2E_SUITE(NativeProgram, testutil::kLinuxOnly);
 
 // ---------------------------------------------------------------- batch mode
 
@@ -604,7 +604,7 @@ struct HostileCase {
   std::optional<std::vector<std::string>> workHolds = {};
   std::vector<const char*> random = {};
   bool smallPeak = false;  // the program's peak memory stays far below its input line
-  testutil::Platforms on = testutil::kNativeOnly;
+  testutil::Platforms on = testutil::kLinuxOnly;
 };
 
 // The line of 200 MB of zero bytes at the menu, echoed cut to 1 MiB.
@@ -1445,7 +1445,7 @@ TEST(CpuTimeLimit, EndsTheRunWithARecordAndTheSignalsStatus) {
   const std::string size = "1000000000000";
   const std::string script = "cd '" + tmp.path.string() +
                              "' && ulimit -c 0 && ulimit -St 1 && ulimit -Ht 60 && HOME='" +
-                             home.string() + "' '" BRIMFOLD_BIN "' -d '" + data.string() +
+                             home.string() + "' " BRIMFOLD_EMULATOR " '" BRIMFOLD_BIN "' -d '" + data.string() +
                              "' -n 1 -s " + size + " >/dev/null 2>&1; exit $?";
   const int status = std::system(script.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << status;

@@ -13,7 +13,11 @@ int microsecondsOf(const timespec& ts) { return static_cast<int>(ts.tv_nsec / 10
 
 bool sameMoment(const platform::LocalTime& t, const timespec& ts) {
   tm parts;
+#ifdef _WIN32
+  localtime_s(&parts, &ts.tv_sec);
+#else
   localtime_r(&ts.tv_sec, &parts);
+#endif
   return t.year == parts.tm_year + 1900 && t.month == parts.tm_mon + 1 && t.day == parts.tm_mday &&
          t.hour == parts.tm_hour && t.minute == parts.tm_min && t.second == parts.tm_sec;
 }
@@ -53,9 +57,11 @@ TEST(AllocateDataBuffer, SizesAndAlignment) {
     SCOPED_TRACE(n);
     const platform::DataBuffer buf = platform::allocateDataBuffer(n);
     ASSERT_NE(buf.get(), nullptr);
+#ifdef __linux__
     if (n >= 2 * mib) {
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buf.get()) % (2 * mib), 0u);
     }
+#endif
     std::memset(buf.get(), 0x5a, n);
   }
 }

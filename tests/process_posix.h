@@ -1,4 +1,4 @@
-// The POSIX backend of process.h: fork and exec, the streams in files or on
+// The POSIX backend of processes.h: fork and exec, the streams in files or on
 // a pipe, waitpid and poll.
 #pragma once
 
@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include "process.h"
+#include "processes.h"
 #include "test_util.h"
 
 namespace testutil {

@@ -1,7 +1,9 @@
 #include "random_fill.h"
 
 #include <gtest/gtest.h>
+#ifdef BRIMFOLD_HAVE_ZLIB
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -69,6 +71,18 @@ std::size_t differingBits(const Bytes& a, const Bytes& b) {
   return bits;
 }
 
+// The CRC-32 of zlib and Python's zlib.crc32 (reflected, polynomial
+// 0xEDB88320), bit by bit: the tests build where zlib is not.
+template <typename Bytes>
+std::uint32_t crc32Of(const Bytes& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const auto byte : bytes) {
+    crc ^= static_cast<std::uint8_t>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 // The stream is sixteen xoshiro256++ generators (Blackman and Vigna),
 // interleaved 64 bits at a time, little-endian: word i of the stream is
 // step i / 16 of lane i % 16. Lane j starts from the SplitMix64 outputs
@@ -107,7 +121,7 @@ struct KnownStream {
   std::uint64_t seed;
   std::vector<std::uint64_t> firstWords;  // from the start: step 0, lanes 0-15, then step 1
   std::uint64_t step999Lane7;             // word 999 * 16 + 7
-  uLong crc32;  // of the first 1,000,000 bytes: 7,812 whole steps and half of one
+  std::uint32_t crc32;  // of the first 1,000,000 bytes: 7,812 whole steps and half of one
 };
 
 const KnownStream kKnownStreams[] = {
@@ -200,7 +214,7 @@ TEST_P(RandomFillPathTest, GivesTheKnownStream) {
           << "step " << i / 16 << " lane " << i % 16;
     }
     EXPECT_EQ(littleEndian64(&out[(999 * 16 + 7) * 8]), known.step999Lane7);
-    EXPECT_EQ(crc32(0, out.data(), static_cast<uInt>(out.size())), known.crc32);
+    EXPECT_EQ(crc32Of(out), known.crc32);
   }
 }
 
@@ -225,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(AllPaths, RandomFillPathTest,
 INSTANTIATE_TEST_SUITE_P(VectorPaths, VectorPathTest, ::testing::Values("avx2", "avx512"),
                          pathName);
 
+#if defined(__x86_64__) || defined(__i386__)
 // The CPU's features as the kernel lists them in /proc/cpuinfo, read apart
 // from the program's own detection; empty where there is no such list.
 std::set<std::string> cpuFlags() {
@@ -238,6 +253,7 @@ std::set<std::string> cpuFlags() {
   }
   return {};
 }
+#endif
 
 // Unless forced, the fastest path the CPU can run is in use; a path the CPU
 // cannot run, or an unknown name, is refused and the path stays as it was.
@@ -331,6 +347,8 @@ TEST(RandomFillStream, NoBlockRepeats) {
   }
 }
 
+#ifdef BRIMFOLD_HAVE_ZLIB
+// A cross build without the target's zlib (arm64 here) leaves this out.
 TEST(RandomFillQuality, DoesNotCompress) {
   const Bytes data = randomBytes(31337, 16 * mib);
   uLongf packedSize = compressBound(data.size());
@@ -339,6 +357,7 @@ TEST(RandomFillQuality, DoesNotCompress) {
   const double ratio = static_cast<double>(packedSize) / data.size();
   EXPECT_GT(ratio, 0.999);
 }
+#endif
 
 // Chi-square of the byte histogram, 255 degrees of freedom: mean 255,
 // standard deviation ~22.6. The bounds sit more than four deviations out.

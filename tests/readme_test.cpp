@@ -196,17 +196,16 @@ std::set<std::string> shellCommands(const std::string& name) {
   return commands;
 }
 
-// scripts/update_docs.sh with args, on the program (under qemu when loader
-// is qemu-aarch64); its output and standard error together.
-RunResult updateDocs(const std::vector<std::string>& args, const std::string& program,
-                     const std::string& loader = "") {
+// scripts/update_docs.sh with args, on the program (under the emulator of
+// this build, if any); its output and standard error together.
+RunResult updateDocs(const std::vector<std::string>& args, const std::string& program) {
   testutil::RunOptions opt;
   opt.program = (kSource / "scripts/update_docs.sh").string();
   opt.argv0 = opt.program;
   opt.args = args;
   opt.cwd = kSource.string();
   opt.env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "BRIMFOLD_BIN=" + program,
-             "BRIMFOLD_QEMU=" + loader};
+             "BRIMFOLD_QEMU=" BRIMFOLD_EMULATOR};
   opt.errToOut = true;
   return testutil::runProgram(opt);
 }
@@ -377,6 +376,13 @@ TEST(ReadmeCommands, LinuxCommandsDoWhatTheTextSays) {
     // A copy, not a link: the build may itself be under the /tmp that the
     // namespace hides.
     fs::copy_file(BRIMFOLD_BIN, tmp.path / "bin/brimfold");
+    if (!testutil::emulatorWords().empty()) {
+      // Under an emulator, "brimfold" on the PATH starts the copy through it.
+      fs::rename(tmp.path / "bin/brimfold", tmp.path / "bin/brimfold.target");
+      testutil::writeFile(tmp.path / "bin/brimfold",
+                          "#!/bin/sh\nexec " BRIMFOLD_EMULATOR " -0 brimfold /tmp/bin/brimfold.target \"$@\"\n");
+      fs::permissions(tmp.path / "bin/brimfold", fs::perms::owner_all);
+    }
     if (c.toNull) testutil::linkSamplesToNull(tmp.path / c.folder, c.count);
     testutil::RunOptions opt = probe;
     opt.args = unshare;
@@ -498,13 +504,13 @@ TEST(ReadmeCheck, RefusesMarkersItCannotFill) {
   }
 }
 
-// Each case on each Linux platform (tests/runner.h): "Readme.Case/Native",
+// Each case on each Linux platform (tests/runner.h): "Readme.Case/Linux",
 // "Readme.Case/Arm64".
 BRIMFOLD_E2E_SUITE(Readme, testutil::kLinuxPrograms);
 
 // The samples in the docs are what this platform's program makes now.
 TEST_P(Readme, SamplesAreWhatTheProgramMakes) {
-  const RunResult r = updateDocs({"--check"}, runner().program(), runner().loader());
+  const RunResult r = updateDocs({"--check"}, runner().program());
   EXPECT_EQ(r.status, 0) << r.out
                          << "\nA sample differs from what the program makes now (a record's "
                             "file:line follows its source line). To mend the docs, run: "
@@ -632,7 +638,7 @@ cat "$HOME/held.out")",
     collect(held);
 #if !defined(__SANITIZE_ADDRESS__)
     // The sanitizers, and qemu, need far more address space than this.
-    if (runner().platform() == testutil::Platform::kNative) {
+    if (runner().platform() == testutil::Platform::kLinux) {
       testutil::RunOptions opt = options({"-n", "1", "-s", "100"});
       opt.inChild = [] {
         const rlimit lim{17000 * 1024, 17000 * 1024};
@@ -676,7 +682,7 @@ INSTANTIATE_TEST_SUITE_P(, ReadmeTexts,
 // another) in the folder that the .zip unpacks to, brimfold-1.0.0-win64,
 // which holds brimfold.exe. PowerShell, the other shell the README names,
 // is not there under Wine.
-BRIMFOLD_E2E_SUITE(ReadmeWindows, testutil::kWineOnly);
+BRIMFOLD_E2E_SUITE(ReadmeWindows, testutil::kWineHosted);
 
 TEST_P(ReadmeWindows, CommandsDoWhatTheTextSays) {
   const fs::path unpacked = work / "brimfold-1.0.0-win64";

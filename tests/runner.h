@@ -25,27 +25,52 @@
 // A test whose program is not there skips and says why.
 #pragma once
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "process.h"
+#include "processes.h"
 #include "program_output.h"
 #include "test_util.h"
 
 namespace testutil {
 
-enum class Platform { kNative, kArm64, kWine };
+// Where a case's program runs: the Linux program (x86-64, or any Linux
+// but arm64), the arm64 one, the Windows one, each run by the test program
+// of its own build on its own system (here arm64 and Windows under their
+// emulators); and the Windows program under Wine, run by the Linux test
+// program, for the few cases only a Linux host can set up.
+enum class Platform { kLinux, kArm64, kWindows, kWine };
 
-// "Native", "Arm64" or "Wine": the last part of a parameterised test's name.
+// The platform of this test program's own build.
+#if defined(_WIN32)
+inline constexpr Platform kThisPlatform = Platform::kWindows;
+#elif defined(__aarch64__)
+inline constexpr Platform kThisPlatform = Platform::kArm64;
+#else
+inline constexpr Platform kThisPlatform = Platform::kLinux;
+#endif
+
+// "Linux", "Arm64", "Windows" or "Wine": the last part of a parameterised
+// test's name.
 inline std::string platformName(Platform platform) {
   switch (platform) {
-    case Platform::kNative: return "Native";
+    case Platform::kLinux: return "Linux";
     case Platform::kArm64: return "Arm64";
+    case Platform::kWindows: return "Windows";
     case Platform::kWine: return "Wine";
   }
   return "?";
@@ -64,23 +89,26 @@ struct Platforms {
   constexpr bool has(Platform platform) const {
     return ((bits >> static_cast<unsigned>(platform)) & 1u) != 0;
   }
+  constexpr Platforms operator|(Platforms other) const { return {bits | other.bits}; }
 };
 
-constexpr unsigned bitOf(Platform platform) { return 1u << static_cast<unsigned>(platform); }
+constexpr Platforms only(Platform platform) { return {1u << static_cast<unsigned>(platform)}; }
 
-// The native build alone, the Windows build alone, both Linux builds (the
-// native one and the arm64 one under qemu), every build.
-inline constexpr Platforms kNativeOnly{bitOf(Platform::kNative)};
-inline constexpr Platforms kWineOnly{bitOf(Platform::kWine)};
-inline constexpr Platforms kLinuxPrograms{bitOf(Platform::kNative) | bitOf(Platform::kArm64)};
-inline constexpr Platforms kEveryPlatform{kLinuxPrograms.bits | bitOf(Platform::kWine)};
+// The Linux x86-64 build alone (what only it can set up: tmux, namespaces,
+// strace, limits), the Windows build alone, both Linux builds, every build.
+// A set that holds kWine runs that case under Wine from the Linux build.
+inline constexpr Platforms kLinuxOnly = only(Platform::kLinux);
+inline constexpr Platforms kWindowsOnly = only(Platform::kWindows);
+inline constexpr Platforms kWineHosted = only(Platform::kWine);
+inline constexpr Platforms kLinuxPrograms = only(Platform::kLinux) | only(Platform::kArm64);
+inline constexpr Platforms kEveryPlatform = kLinuxPrograms | kWindowsOnly;
 
-// The platforms of a set, in order.
+// The platforms of a set that this test program runs: its own, and Wine's
+// from the Linux build.
 inline std::vector<Platform> platformsIn(Platforms set) {
   std::vector<Platform> in;
-  for (const Platform p : {Platform::kNative, Platform::kArm64, Platform::kWine}) {
-    if (set.has(p)) in.push_back(p);
-  }
+  if (set.has(kThisPlatform)) in.push_back(kThisPlatform);
+  if (kThisPlatform == Platform::kLinux && set.has(Platform::kWine)) in.push_back(Platform::kWine);
   return in;
 }
 
@@ -108,6 +136,12 @@ inline std::string winPath(const fs::path& p) {
   return text;
 }
 
+// A Windows path with "/" for "\", as the Windows program shows paths.
+inline std::string slashed(std::string text) {
+  std::replace(text.begin(), text.end(), '\\', '/');
+  return text;
+}
+
 // The environment of each run under Wine: the Wine prefix and the user come
 // from the test's own environment, the rest is fixed.
 inline std::vector<std::string> wineEnvironment() {
@@ -127,22 +161,85 @@ inline std::vector<std::string> wineEnvironment() {
   return env;
 }
 
+// The words of the emulator this build's programs run under here
+// (BRIMFOLD_EMULATOR, from the toolchain), empty on their own system.
+inline std::vector<std::string> emulatorWords() {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : std::string(BRIMFOLD_EMULATOR) + " ") {
+    if (c != ' ') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+#ifdef _WIN32
+namespace detail {
+
+inline std::string utf8Of(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+}  // namespace detail
+
+// brimfold.exe beside this test program, where the build puts both.
+inline std::string windowsProgram() {
+  std::wstring self(32768, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  const std::wstring dir = self.substr(0, self.find_last_of(L"\\/") + 1);
+  return detail::utf8Of(dir) + "brimfold.exe";
+}
+
+// This process's environment, with home as USERPROFILE (unset when empty):
+// a Windows program needs more of its environment than a POSIX one
+// (SystemRoot, TEMP), and under Wine the prefix's own variables.
+inline std::vector<std::string> windowsEnvironment(const std::string& home) {
+  std::vector<std::string> env;
+  wchar_t* block = GetEnvironmentStringsW();
+  for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+    const std::string text = detail::utf8Of(entry);
+    std::string name = text.substr(0, text.find('=', 1));
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (name != "USERPROFILE") env.push_back(text);
+  }
+  FreeEnvironmentStringsW(block);
+  if (!home.empty()) env.push_back("USERPROFILE=" + home);
+  return env;
+}
+#else
+// Only a Windows test program runs the Windows program itself.
+inline std::string windowsProgram() { return {}; }
+inline std::vector<std::string> windowsEnvironment(const std::string&) { return {}; }
+#endif
+
 class Runner {
  public:
   // The program of platform, for a test whose files are under dir (the
-  // Windows program is copied there, to a path without spaces that cmd can
-  // take unquoted). unavailable() says why it cannot run, if it cannot.
+  // Windows program under Wine is copied there, to a path without spaces
+  // that cmd can take unquoted). unavailable() says why it cannot run, if
+  // it cannot.
   Runner(Platform platform, const fs::path& dir) : platform_(platform) {
     switch (platform) {
-      case Platform::kNative: program_ = BRIMFOLD_BIN; break;
+      case Platform::kLinux:
       case Platform::kArm64:
-        program_ = environmentValue("BRIMFOLD_ARM64");
-        loader_ = environmentValue("BRIMFOLD_QEMU");
-        if (program_.empty() || loader_.empty()) {
-          unavailable_ =
-              "BRIMFOLD_ARM64 and BRIMFOLD_QEMU are unset; scripts/check_arm64.sh sets them once "
-              "the arm64 program is built";
-        }
+        program_ = BRIMFOLD_BIN;
+        built_ = program_;
+        emulator_ = emulatorWords();
+        break;
+      case Platform::kWindows:
+        program_ = windowsProgram();
+        built_ = program_;
         break;
       case Platform::kWine:
         built_ = environmentValue("BRIMFOLD_EXE");
@@ -160,22 +257,27 @@ class Runner {
   }
 
   Platform platform() const { return platform_; }
+  // Whether the program is the Windows one, on Windows or under Wine.
+  bool windows() const { return platform_ == Platform::kWindows || platform_ == Platform::kWine; }
   const std::string& unavailable() const { return unavailable_; }
   // The file the program is run from; for Wine, the copy in the test's folder.
   const std::string& program() const { return program_; }
-  // brimfold.exe where it was built, beside the other Windows programs.
+  // The program where it was built, beside the build's other programs.
   const std::string& built() const { return built_; }
-  // qemu-aarch64 or the Wine loader; empty for the Linux build.
+  // The Wine loader of the Linux-hosted Windows runs; empty for the others.
   const std::string& loader() const { return loader_; }
 
   // A path as it is typed for the program, in its arguments and answers.
   std::string typed(const fs::path& p) const {
-    return platform_ == Platform::kWine ? winPath(p) : p.string();
+    if (platform_ == Platform::kWine) return winPath(p);
+    return p.string();
   }
   // A path as the program shows it on its console and in its records: under
   // Windows, "\" made "/".
   std::string shown(const fs::path& p) const {
-    return platform_ == Platform::kWine ? "Z:" + p.string() : p.string();
+    if (platform_ == Platform::kWine) return "Z:" + p.string();
+    if (platform_ == Platform::kWindows) return slashed(p.string());
+    return p.string();
   }
   // The log's path as the program shows it, for the home folder home.
   std::string logPath(const fs::path& home) const {
@@ -184,20 +286,28 @@ class Runner {
 
   // The command that starts the program with args: the file to execute,
   // then its argv. home is the home folder as typed for the program (HOME,
-  // or USERPROFILE, which cmd sets: Wine sets it from its prefix for a
-  // process started from Linux, but one started by cmd gets cmd's
-  // environment; an empty one is unset, as cmd cannot hold an empty
-  // variable). argv0 is the name a Linux program is started by, its path
-  // when empty; cmd passes the Windows program's name on as typed.
+  // or USERPROFILE on Windows; under Wine cmd sets it: Wine sets it from its
+  // prefix for a process started from Linux, but one started by cmd gets
+  // cmd's environment; an empty one is unset, as cmd cannot hold an empty
+  // variable). argv0 is the name the program is started by, its path when
+  // empty; under Wine cmd passes the Windows program's name on as typed.
   std::vector<std::string> command(const std::vector<std::string>& args, const std::string& home,
                                    const std::string& argv0 = "") const {
     std::vector<std::string> words;
+    const std::string name = argv0.empty() ? program_ : argv0;
     switch (platform_) {
-      case Platform::kNative: words = {program_, argv0.empty() ? program_ : argv0}; break;
+      case Platform::kLinux:
       case Platform::kArm64:
-        // Under the Linux build's name, so that both show the same texts.
-        words = {loader_, loader_, "-0", argv0.empty() ? BRIMFOLD_BIN : argv0, program_};
+        if (emulator_.empty()) {
+          words = {program_, name};
+        } else {
+          // qemu-user starts the program under the name it is given.
+          words = {emulator_[0]};
+          words.insert(words.end(), emulator_.begin(), emulator_.end());
+          words.insert(words.end(), {"-0", name, program_});
+        }
         break;
+      case Platform::kWindows: words = {program_, name}; break;
       case Platform::kWine:
         words = {loader_, loader_, "cmd",
                  "/c",    "set",   "USERPROFILE=" + home + "&" + winPath(program_)};
@@ -209,15 +319,18 @@ class Runner {
 
   // The environment of a run with the home folder home (as in command()).
   std::vector<std::string> environment(const std::string& home) const {
-    if (platform_ == Platform::kWine) return wineEnvironment();
-    return {"HOME=" + home, "PATH=/usr/bin:/bin", "TZ=Asia/Tokyo"};
+    switch (platform_) {
+      case Platform::kWine: return wineEnvironment();
+      case Platform::kWindows: return windowsEnvironment(home);
+      default: return {"HOME=" + home, "PATH=/usr/bin:/bin", "TZ=Asia/Tokyo"};
+    }
   }
 
   // The name the program gives itself in its help text when started by
   // argv0 (as in command()).
   std::string helpName(const std::string& argv0 = "") const {
     if (platform_ == Platform::kWine) return winPath(program_);
-    return argv0.empty() ? BRIMFOLD_BIN : argv0;
+    return argv0.empty() ? program_ : argv0;
   }
 
   // A run with args and input in the folder cwd with the home folder home
@@ -240,6 +353,7 @@ class Runner {
   std::string program_;
   std::string built_;
   std::string loader_;
+  std::vector<std::string> emulator_;
   std::string unavailable_;
 };
 
@@ -258,7 +372,7 @@ inline void expectSystemMessage(const std::string& message, const std::string& p
 // wording, which is linuxWording; under Windows the system's.
 inline void expectFailure(const Runner& runner, const std::string& message,
                           const std::string& prefix, const std::string& linuxWording) {
-  if (runner.platform() == Platform::kWine) {
+  if (runner.windows()) {
     expectSystemMessage(message, prefix);
   } else {
     EXPECT_EQ(message, prefix + linuxWording);
@@ -349,9 +463,11 @@ class PlatformTest : public ProgramTest, public ::testing::WithParamInterface<Pl
   void SetUp() override { start(GetParam()); }
 };
 
-// Defines the suite suite, whose TEST_Ps run on the platforms named.
+// Defines the suite suite, whose TEST_Ps run on the platforms named; in a
+// test program of another platform it has no instance.
 #define BRIMFOLD_E2E_SUITE(suite, platforms)                                                 \
   class suite : public ::testutil::PlatformTest {};                                          \
+  GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(suite);                                      \
   INSTANTIATE_TEST_SUITE_P(, suite, ::testing::ValuesIn(::testutil::platformsIn(platforms)), \
                            ::testutil::PlatformName())
 

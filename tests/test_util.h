@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,12 +20,21 @@ namespace testutil {
 
 namespace fs = std::filesystem;
 
-// A fresh directory under /tmp, removed with everything in it at the end.
+// A fresh directory under /tmp (Windows: %TEMP%), removed with everything
+// in it at the end.
 struct TempDir {
   fs::path path;
   TempDir() {
+#ifdef _WIN32
+    // A name nobody has taken: create_directory says whether it made it.
+    std::random_device random;
+    do {
+      path = fs::temp_directory_path() / ("brimfold_test_" + std::to_string(random()));
+    } while (!fs::create_directory(path));
+#else
     std::string pattern = (fs::temp_directory_path() / "brimfold_test_XXXXXX").string();
     path = mkdtemp(pattern.data());
+#endif
   }
   ~TempDir() {
     std::error_code ec;

@@ -1,8 +1,12 @@
-// Runs the cross-built brimfold.exe under Wine and compares console bytes,
-// log records, files and exit statuses, as the Linux end-to-end tests do:
-// the cases of the Windows program alone, "Windows.Case/Wine". Each run goes
-// through cmd, as it would on Windows (tests/runner.h). The scenarios it
-// shares with the Linux program are in e2e_shared_test.cpp.
+// The cases of the Windows program alone, comparing console bytes, log
+// records, files and exit statuses as the Linux end-to-end tests do. The
+// Windows test program runs them on its own program, "Windows.Case/Windows"
+// (under Wine here, as ctest's emulator). The few that need a Linux host to
+// set them up (a drive letter of the Wine prefix, a terminal for Wine's
+// console) run brimfold.exe under Wine from the Linux test program,
+// "WineFromLinux.Case/Wine", each through cmd as it would start on Windows
+// (tests/runner.h). The scenarios it shares with the Linux program are in
+// e2e_shared_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +18,9 @@
 #include "program_output.h"
 #include "runner.h"
 #include "test_util.h"
+#ifndef _WIN32
 #include "tmux_session.h"
+#endif
 
 namespace {
 
@@ -46,7 +52,6 @@ bool waitUntil(const std::function<bool()>& ready) {
   return true;
 }
 
-#ifdef __linux__
 // The length of the longest run of zero bytes in bytes.
 std::size_t longestZeroRun(const std::string& bytes) {
   std::size_t longest = 0;
@@ -58,12 +63,36 @@ std::size_t longestZeroRun(const std::string& bytes) {
   return longest;
 }
 
-#endif  // __linux__
+BRIMFOLD_E2E_SUITE(Windows, testutil::kWindowsOnly);
+BRIMFOLD_E2E_SUITE(WineFromLinux, testutil::kWineHosted);
 
-BRIMFOLD_E2E_SUITE(Windows, testutil::kWineOnly);
+// A run of another Windows program, exe (a path as typed), with args, in the
+// test's working folder and environment: under Wine from Linux through the
+// loader, on Windows itself directly.
+RunOptions windowsRun(const testutil::ProgramTest& t, const std::string& exe,
+                      const std::vector<std::string>& args) {
+  RunOptions opt = t.options({});
+  if (t.runner().platform() == testutil::Platform::kWindows) {
+    opt.program = exe;
+    opt.argv0 = exe;
+    opt.args = args;
+  } else {
+    opt.args = {exe};
+    opt.args.insert(opt.args.end(), args.begin(), args.end());
+  }
+  return opt;
+}
 
+// cmd, as the system names it.
+std::string cmdExe() {
+  const char* comspec = std::getenv("ComSpec");
+  return comspec != nullptr && *comspec != '\0' ? comspec : "cmd";
+}
+
+#ifndef _WIN32
 // The program as cmd is told to start it.
 std::string exeOf(const testutil::Runner& runner) { return winPath(runner.program()); }
+#endif
 
 // ---------------------------------------------------------------- batch mode
 
@@ -71,7 +100,7 @@ std::string exeOf(const testutil::Runner& runner) { return winPath(runner.progra
 TEST_P(Windows, JapaneseFolderName) {
   const path data = tmp.path / "日本語フォルダ";
   fs::create_directories(data);
-  const RunResult r = run({"-d", winPath(data) + "\\", "-n", "2", "-s", "1000"});
+  const RunResult r = run({"-d", typed(data) + "\\", "-n", "2", "-s", "1000"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
             logLine() + kNote + progress("sample_1", "1,000") + progress("sample_2", "1,000"));
@@ -79,13 +108,12 @@ TEST_P(Windows, JapaneseFolderName) {
   EXPECT_EQ(fs::file_size(data / "sample_2"), 1000u);
   const std::vector<std::string> m = messages();
   EXPECT_EQ(startingWith(m, {"dir="}),
-            std::vector<std::string>{"dir=" + winPath(data) + "\\, size=1000, num=2"});
+            std::vector<std::string>{"dir=" + typed(data) + "\\, size=1000, num=2"});
   EXPECT_EQ(startingWith(m, {"FilePath: "}),
             (std::vector<std::string>{"FilePath: " + shown(data) + "//sample_1",
                                       "FilePath: " + shown(data) + "//sample_2"}));
 }
 
-#ifdef __linux__
 // A second run into a folder that a run is writing says so and waits for it,
 // as on Linux: the folder's mutex, whatever path names the folder. Its files
 // then replace the first run's, whole.
@@ -94,13 +122,13 @@ TEST_P(Windows, SecondRunWaitsForTheFirst) {
   fs::create_directories(data);
   // Held at its first print after the Note line, with sample_1 made.
   const std::string firstText = logLine() + kNote;
-  HeldRun first(options({"-d", winPath(data), "-n", "1", "-s", "3000000"}), firstText.size(),
+  HeldRun first(options({"-d", typed(data), "-n", "1", "-s", "3000000"}), firstText.size(),
                 [&] { return fs::exists(data / "sample_1"); });
   const bool reached = first.held();
 
   const path home2 = otherHome("other_home");
   // By another spelling of the same folder.
-  std::string lower = winPath(data);
+  std::string lower = typed(data);
   std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
   std::string shownSlashes = lower;
   std::replace(shownSlashes.begin(), shownSlashes.end(), '\\', '/');
@@ -138,12 +166,11 @@ TEST_P(Windows, AFolderCannotBeMovedUnderARun) {
   const path data = tmp.path / "data";
   fs::create_directories(data);
   // Held at its first print after the Note line, with sample_1 made.
-  HeldRun first(options({"-d", winPath(data), "-n", "2", "-s", "3000000"}),
+  HeldRun first(options({"-d", typed(data), "-n", "2", "-s", "3000000"}),
                 (logLine() + kNote).size(), [&] { return fs::exists(data / "sample_1"); });
   const bool reached = first.held();
-  RunOptions move = options({});
-  move.args = {"cmd", "/c", "move", winPath(data), winPath(tmp.path / "moved")};
-  const RunResult moved = testutil::runProgram(move);
+  const RunResult moved =
+      testutil::runProgram(windowsRun(*this, cmdExe(), {"/c", "move", typed(data), typed(tmp.path / "moved")}));
   const bool held = !first.ended();
   const RunResult firstResult = first.finish();
   ASSERT_TRUE(reached) << "the run made no sample_1";
@@ -157,12 +184,11 @@ TEST_P(Windows, AFolderCannotBeMovedUnderARun) {
   }
 }
 
-#endif  // __linux__
-
+#ifndef _WIN32
 // The root folder ("\\" or "/") is the root of the current drive: the joined
 // "//sample_1" goes to the system as "\\sample_1", not as the start of a
 // network path. The console and the records keep the joined text.
-TEST_P(Windows, TheRootFolderIsTheRootOfTheCurrentDrive) {
+TEST_P(WineFromLinux, TheRootFolderIsTheRootOfTheCurrentDrive) {
   const char* prefix = std::getenv("WINEPREFIX");
   if (prefix == nullptr || *prefix == '\0') GTEST_SKIP() << "WINEPREFIX is unset";
   // A drive of the test's own, whose root is a folder of the test's own.
@@ -196,7 +222,7 @@ TEST_P(Windows, TheRootFolderIsTheRootOfTheCurrentDrive) {
 // 0x3A, is what Wine hands to Linux). The program is started without cmd,
 // which the same Ctrl+C would end first; its log is then in the profile
 // folder of Wine's user.
-TEST_P(Windows, CtrlCLeavesARecordOfTheUnfinishedFile) {
+TEST_P(WineFromLinux, CtrlCLeavesARecordOfTheUnfinishedFile) {
   if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const char* prefix = std::getenv("WINEPREFIX");
   if (prefix == nullptr || *prefix == '\0') GTEST_SKIP() << "WINEPREFIX is unset";
@@ -205,7 +231,7 @@ TEST_P(Windows, CtrlCLeavesARecordOfTheUnfinishedFile) {
   // The shell outlives the Ctrl+C that the terminal also sends it, to say
   // how the program ended.
   RunOptions opt = options({});
-  opt.args = {exeOf(runner()), "-d", winPath(data), "-n", "2", "-s", "4000000000"};
+  opt.args = {exeOf(runner()), "-d", typed(data), "-n", "2", "-s", "4000000000"};
   const std::string command =
       "trap true INT; " + testutil::terminalCommand(opt) + "; echo \"exit status $?\"; sleep 600";
   const testutil::TmuxSession term(command);
@@ -236,13 +262,13 @@ TEST_P(Windows, CtrlCLeavesARecordOfTheUnfinishedFile) {
   EXPECT_FALSE(fs::exists(data / "sample_2"));
 }
 
+#endif  // _WIN32
+
 // The start-up's own checks, in a Windows process beside the program.
 TEST_P(Windows, StartUpTurnsOffTheDiskDialogs) {
   const path checks = path(runner().built()).parent_path() / "windows_startup_test.exe";
   ASSERT_TRUE(fs::exists(checks)) << checks;
-  RunOptions opt = options({});
-  opt.args = {winPath(checks)};
-  const RunResult r = testutil::runProgram(opt);
+  const RunResult r = testutil::runProgram(windowsRun(*this, typed(checks), {}));
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "2 passed, 0 failed\r\n");  // printf on Windows ends lines so
 }
@@ -258,7 +284,7 @@ TEST_P(Windows, TypedExtendedLengthFolder) {
   for (const std::string tail : {"", "\\"}) {
     SCOPED_TRACE(tail.empty() ? "as it is" : "with a trailing backslash");
     fs::remove(dotted / "sample_1");
-    const std::string extended = "\\\\?\\" + winPath(dotted) + tail;
+    const std::string extended = "\\\\?\\" + typed(dotted) + tail;
     const std::string displayed = "//?/" + shown(dotted) + (tail.empty() ? "" : "/");
     const RunResult r = run({"-d", extended, "-n", "1", "-s", "5"});
     EXPECT_EQ(r.status, 0);
@@ -277,7 +303,7 @@ TEST_P(Windows, TypedExtendedLengthFolder) {
 // A USERPROFILE in the extended form: ".logs" is made in it and the log
 // opened there; the path is shown with "/", as any other.
 TEST_P(Windows, ExtendedLengthUserProfile) {
-  profile = "\\\\?\\" + winPath(home);
+  profile = "\\\\?\\" + typed(home);
   const std::string log = "//?/" + shown(home) + "/.logs/brimfold_last.log";
   const RunResult r = run({"-n", "1", "-s", "3"});
   EXPECT_EQ(r.status, 0);
@@ -298,12 +324,12 @@ TEST_P(Windows, PathsLongerThan260Characters) {
   while (deep.string().size() <= 300) deep /= std::string(50, 'd') + "日本";
   const path data = deep / "data";
   home = deep / "home";
-  profile = winPath(home);
+  profile = typed(home);
   fs::create_directories(data);
   fs::create_directories(home);
-  ASSERT_GT(winPath(data / "sample_1").size(), 300u);
+  ASSERT_GT(typed(data / "sample_1").size(), 300u);
 
-  const RunResult r = run({"-d", winPath(data), "-n", "2", "-s", "3000"});
+  const RunResult r = run({"-d", typed(data), "-n", "2", "-s", "3000"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
@@ -320,7 +346,6 @@ TEST_P(Windows, PathsLongerThan260Characters) {
                                       "FilePath: " + shown(data) + "/sample_2"}));
 }
 
-#ifdef __linux__
 // Two runs with the same USERPROFILE, the second run from start to end
 // while the first is under way: the first, held right after it has opened
 // and emptied the log and written its first record there (its standard
@@ -337,10 +362,10 @@ TEST_P(Windows, TwoRunsShareTheLog) {
   fs::create_directories(log.parent_path());
   const std::string earlier = "an earlier run's records\n";
   testutil::writeFile(log, earlier);
-  HeldRun first(options({"-d", winPath(dirs[0]), "-n", "1500", "-s", "1"}), 0,
+  HeldRun first(options({"-d", typed(dirs[0]), "-n", "1500", "-s", "1"}), 0,
                 [&] { return !readFile(log).starts_with(earlier); });
   const bool emptied = first.held();
-  const RunResult second = run({"-d", winPath(dirs[1]), "-n", "1500", "-s", "1"});
+  const RunResult second = run({"-d", typed(dirs[1]), "-n", "1500", "-s", "1"});
   const bool held = !first.ended();
   const RunResult firstResult = first.finish();
   ASSERT_TRUE(emptied) << "the first run did not empty the log";
@@ -362,8 +387,7 @@ TEST_P(Windows, TwoRunsShareTheLog) {
   EXPECT_EQ(m, expected);
 }
 
-#endif  // __linux__
-
+#ifndef _WIN32
 // A drive letter of the Wine prefix for a folder of the test's own, for as
 // long as the test runs: a Windows path that starts at the root of the
 // current drive ("\.logs") then lands in it, not in the host's "/".
@@ -397,7 +421,7 @@ struct WineDrive {
 // the same to the program. The log then goes to "/.logs", the root of the
 // current drive, which Wine's Z: would put in the host's root directory:
 // the run's working folder is on a drive of the test's own instead.
-TEST_P(Windows, NoUserProfile) {
+TEST_P(WineFromLinux, NoUserProfile) {
   const path root = tmp.path / "drive";
   const WineDrive drive(root);
   ASSERT_NE(drive.letter, 0) << "no free drive letter in the Wine prefix";
@@ -420,6 +444,8 @@ TEST_P(Windows, NoUserProfile) {
             std::vector<std::string>{"FilePath: " + shownWork + "/sample_1"});
 }
 
+#endif  // _WIN32
+
 // ---------------------------------------------------------------- menu mode
 
 // A folder typed at the menu that the system cannot be given as it is: a
@@ -434,8 +460,8 @@ TEST_P(Windows, MenuFolderTheSystemCannotTake) {
     const char* wording;
   };
   const Case kCases[] = {
-      {winPath(file) + std::string("\0sub", 4), "invalid argument"},
-      {winPath(file) + "\\\xFF\x93\xFA", "not valid UTF-8"},
+      {typed(file) + std::string("\0sub", 4), "invalid argument"},
+      {typed(file) + "\\\xFF\x93\xFA", "not valid UTF-8"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.wording);
@@ -462,14 +488,18 @@ TEST_P(Windows, MenuFolderTheSystemCannotTake) {
                   "Errer: open " + recorded + "/sample_2: " + c.wording,
               }));
     EXPECT_EQ(readFile(file), "keep");
-    EXPECT_EQ(listDir(tmp.path), (std::vector<std::string>{"brimfold.exe", "home", "v", "work"}));
+    // Under Wine from Linux the program is run from a copy beside them.
+    std::vector<std::string> names = {"home", "v", "work"};
+    if (runner().platform() == testutil::Platform::kWine) names.insert(names.begin(), "brimfold.exe");
+    EXPECT_EQ(listDir(tmp.path), names);
     EXPECT_TRUE(listDir(work).empty());
   }
 }
 
+#ifndef _WIN32
 // In Wine's console the program writes with WriteConsoleW and reads with
 // ReadConsoleW; tmux gives Wine the terminal its console draws on.
-TEST_P(Windows, MenuInTheConsole) {
+TEST_P(WineFromLinux, MenuInTheConsole) {
   if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const path data = tmp.path / "日本語フォルダ";
   fs::create_directories(data);
@@ -483,7 +513,7 @@ TEST_P(Windows, MenuInTheConsole) {
 
   ASSERT_TRUE(term.play({
       {"1", "作成先ディレクトリのパスを入力してください:"},
-      {winPath(data), "1) 作成先    : " + shown(data)},
+      {typed(data), "1) 作成先    : " + shown(data)},
       {"3", "作成個数を入力してください:"},
       {"2", "3) 作成個数  : 2"},
       {"2", "[B/KB/MB/GB/TB]:"},
@@ -503,5 +533,7 @@ TEST_P(Windows, MenuInTheConsole) {
   EXPECT_TRUE(term.play({{"q", "exit status 1"}}));
   EXPECT_TRUE(testutil::hasMessage(messages(), "Menu Answer = q"));
 }
+
+#endif  // _WIN32
 
 }  // namespace
