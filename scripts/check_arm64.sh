@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# The arm64 program under qemu-user: cross-builds it (scripts/build_arm64.sh),
-# checks that its fill gives the same bytes as every fill path of this
-# machine's build, then runs the Linux end-to-end tests against it:
+# The arm64 program and its own suite under qemu-user: cross-builds both
+# (scripts/build_arm64.sh, the arm64 preset, build/arm64), checks that its
+# fill gives the same bytes as every fill path of this machine's build, then
+# runs the arm64 test programs under qemu-user, ctest's emulator: the unit
+# tests, the POSIX platform's and the end-to-end cases of the arm64 program.
 #   scripts/check_arm64.sh
-# The tests come from the test build (the tests preset, build/test, built
-# by the Linux step): tests/runner.h runs the arm64 program under qemu for
-# the tests labelled arm64, which skip unless BRIMFOLD_ARM64 and
-# BRIMFOLD_QEMU are set. By hand, once both are built:
-#   BRIMFOLD_QEMU=$(command -v qemu-aarch64-static) ctest --preset arm64
+# By hand, once it is built: ctest --preset arm64
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -42,7 +40,7 @@ for path in portable avx2 avx512; do
   echo "fill path $path: the same $bytes bytes as on arm64"
 done
 
-# The end-to-end tests, the docs' samples among them; the unit tests ran
-# on this machine already. The arm64 test preset names the program.
-BRIMFOLD_QEMU=$qemu presetTests build/arm64/ctest.log arm64
+# The arm64 suite, the docs' samples among them, through the toolchain's
+# emulator (cmake/aarch64-linux-gnu.cmake).
+presetTests build/arm64/ctest.log arm64
 echo "arm64 build and tests under qemu: ${SECONDS} s"

@@ -22,15 +22,17 @@ declare -A stepPackages=(
   [linux]="g++ cmake make libgtest-dev zlib1g-dev tmux time ccache"
   [wine]="g++-mingw-w64-x86-64-posix wine64 wine"
   [windows]="g++ cmake make libgtest-dev zlib1g-dev tmux time g++-mingw-w64-x86-64-posix wine64
-    wine ccache"
+    wine ccache googletest libz-mingw-w64-dev"
   [sanitized]="g++ cmake make libgtest-dev zlib1g-dev tmux time ccache"
   [fuzz]="clang-$LLVM_VERSION libclang-rt-$LLVM_VERSION-dev cmake make ccache"
   [packages]="g++ cmake make dpkg-dev zip ccache g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix
-    man-db lintian qemu-user-static"
-  [arm64]="g++-aarch64-linux-gnu qemu-user-static cmake make ccache"
-  # The cross builds, which the Windows, package and arm64 steps make.
-  [win-build]="g++-mingw-w64-x86-64-posix cmake make ccache"
-  [arm64-build]="g++-aarch64-linux-gnu cmake make ccache"
+    man-db lintian qemu-user-static googletest libz-mingw-w64-dev wine64 wine"
+  [arm64]="g++-aarch64-linux-gnu qemu-user-static cmake make ccache googletest"
+  # The cross builds, which the Windows, package and arm64 steps make: the
+  # programs and their tests, GoogleTest built from its sources by the same
+  # compiler; their emulators, which ctest runs the tests through.
+  [win-build]="g++-mingw-w64-x86-64-posix cmake make ccache googletest libz-mingw-w64-dev wine64 wine"
+  [arm64-build]="g++-aarch64-linux-gnu cmake make ccache googletest qemu-user-static"
   [bench]="g++ cmake make fio openssl time bc libbenchmark-dev gnuplot-nox"
 )
 

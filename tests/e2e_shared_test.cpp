@@ -525,11 +525,11 @@ TEST_P(EveryPlatform, AnswersFromAFile) {
   const std::u16string answers =
       u"3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n\"日本語\\\U0001F600\"\r\n0\r\nq\r\n";
   const std::string utf8 = "3\r\n2\r\n2\r\nKB\r\n1\r\n1\r\n\"日本語\\\U0001F600\"\r\n0\r\nq\r\n";
-  const fs::path data = work / "日本語" / "\U0001F600";
+  const fs::path data = work / testutil::utf8Path("日本語/\U0001F600");
   const std::string d = "日本語/\U0001F600";
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(work / "日本語");
+    fs::remove_all(work / testutil::utf8Path("日本語"));
     fs::create_directories(data);
     std::string input = c.mark;
     if (c.encoding == Case::kUtf8) {

@@ -1,28 +1,25 @@
-// The one way the end-to-end tests start the program, whatever it was built
-// for: the Linux build as it is, the arm64 build under qemu-user, or the
-// Windows build under Wine. A Runner turns arguments into its platform's
-// command (RunOptions), which starts in one of three ways:
-//   runProgram  runs to its end, its standard output and error in files;
-//   PipedRun    its standard output on a pipe that the test reads as it goes;
-//   HeldRun     a PipedRun whose pipe has room for only so many bytes, so
-//               that the run stops at its first print beyond them until the
-//               test reads on.
+// The one way the end-to-end tests start the program: each test program
+// runs the program of its own build, the Linux, arm64 or Windows one (here
+// arm64 and Windows under ctest's emulator, qemu-user and Wine, which this
+// build's programs then also run under), and the Linux test program also
+// runs brimfold.exe under Wine for the few cases only a Linux host can set
+// up. A Runner turns arguments into its platform's command (RunOptions),
+// which starts as processes.h does: runProgram, PipedRun or HeldRun.
 // ProgramTest is the fixture every end-to-end test builds on.
 //
 // Which platforms a case runs on is said once, where the case is: a suite
 // is instantiated for its platforms (BRIMFOLD_E2E_SUITE), a table whose rows
 // are tests of their own registers each row on the platforms it names
 // (registerRows), and the rows of a table inside one test name theirs too
-// (rowsOn). Every such test's name ends with the platform it runs on,
-// "/Native", "/Arm64" or "/Wine", which gives it its ctest label
-// (CMakeLists.txt): native, arm64 or wine. ./test's steps pick by label.
+// (rowsOn). A test program takes the ones of its own platform. Every such
+// test's name ends with the platform it runs on, "/Linux", "/Arm64",
+// "/Windows" or "/Wine"; the last give their tests the ctest label wine
+// (CMakeLists.txt), which ./test's Windows step runs.
 //
-// Where the programs besides the Linux build are comes from the environment:
-//   BRIMFOLD_ARM64, BRIMFOLD_QEMU  the arm64 program and qemu-aarch64
-//                                  (scripts/check_arm64.sh sets both)
-//   BRIMFOLD_EXE, BRIMFOLD_WINE    brimfold.exe and the Wine loader
-//                                  (scripts/check_windows.sh sets both)
-// A test whose program is not there skips and says why.
+// Where the Windows program is for the Linux-hosted cases comes from the
+// environment: BRIMFOLD_EXE and BRIMFOLD_WINE, brimfold.exe and the Wine
+// loader (scripts/check_windows.sh sets both). Such a test skips without
+// them and says why.
 #pragma once
 
 #ifdef _WIN32

@@ -42,15 +42,6 @@ using testutil::sourcedMessages;
 using testutil::TempDir;
 using testutil::winPath;
 
-// Waits, checking often, until ready() holds; false after a minute.
-bool waitUntil(const std::function<bool()>& ready) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 // The length of the longest run of zero bytes in bytes.
 std::size_t longestZeroRun(const std::string& bytes) {
@@ -92,13 +83,23 @@ std::string cmdExe() {
 #ifndef _WIN32
 // The program as cmd is told to start it.
 std::string exeOf(const testutil::Runner& runner) { return winPath(runner.program()); }
+
+// Waits, checking often, until ready() holds; false after a minute.
+bool waitUntil(const std::function<bool()>& ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 #endif
 
 // ---------------------------------------------------------------- batch mode
 
 // With a trailing backslash, as PowerShell completes a folder name.
 TEST_P(Windows, JapaneseFolderName) {
-  const path data = tmp.path / "日本語フォルダ";
+  const path data = tmp.path / testutil::utf8Path("日本語フォルダ");
   fs::create_directories(data);
   const RunResult r = run({"-d", typed(data) + "\\", "-n", "2", "-s", "1000"});
   EXPECT_EQ(r.status, 0);
@@ -279,18 +280,20 @@ TEST_P(Windows, StartUpTurnsOffTheDiskDialogs) {
 // program holds it, "\" made "/".
 TEST_P(Windows, TypedExtendedLengthFolder) {
   const path dotted = tmp.path / "both.";
-  fs::create_directories(dotted);
+  // The test's own calls name the folder in the extended form too, or the
+  // system would take "both." for "both" (testutil's file helpers).
+  ASSERT_TRUE(testutil::makeDirectories(dotted));
   fs::create_directories(tmp.path / "both");
   for (const std::string tail : {"", "\\"}) {
     SCOPED_TRACE(tail.empty() ? "as it is" : "with a trailing backslash");
-    fs::remove(dotted / "sample_1");
+    testutil::removeFile(dotted / "sample_1");
     const std::string extended = "\\\\?\\" + typed(dotted) + tail;
     const std::string displayed = "//?/" + shown(dotted) + (tail.empty() ? "" : "/");
     const RunResult r = run({"-d", extended, "-n", "1", "-s", "5"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "5"));
     EXPECT_EQ(listDir(dotted), std::vector<std::string>{"sample_1"});
-    EXPECT_EQ(fs::file_size(dotted / "sample_1"), 5u);
+    EXPECT_EQ(testutil::fileSize(dotted / "sample_1"), 5);
     EXPECT_TRUE(listDir(tmp.path / "both").empty());
     const std::vector<std::string> m = messages();
     EXPECT_EQ(startingWith(m, {"dir="}),
@@ -321,12 +324,14 @@ TEST_P(Windows, ExtendedLengthUserProfile) {
 // passes works, not that a stock Windows would refuse the plain one.
 TEST_P(Windows, PathsLongerThan260Characters) {
   path deep = tmp.path;
-  while (deep.string().size() <= 300) deep /= std::string(50, 'd') + "日本";
+  while (deep.string().size() <= 300) deep /= testutil::utf8Path(std::string(50, 'd') + "日本");
   const path data = deep / "data";
   home = deep / "home";
   profile = typed(home);
-  fs::create_directories(data);
-  fs::create_directories(home);
+  // Past 260 characters through testutil's file helpers, which take any
+  // length on Windows too.
+  ASSERT_TRUE(testutil::makeDirectories(data));
+  ASSERT_TRUE(testutil::makeDirectories(home));
   ASSERT_GT(typed(data / "sample_1").size(), 300u);
 
   const RunResult r = run({"-d", typed(data), "-n", "2", "-s", "3000"});
