@@ -95,39 +95,31 @@ ensurePackages() {
   local missing=()
   mapfile -t missing < <(missingPackages "$@")
   ((${#missing[@]} == 0)) && return 0
-  declare -F quietly >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/quiet.sh"
+  local tool=apt install=_aptInstall sudo=()
   if [[ $_packageTable == msys2Packages ]]; then
-    _msys2Install "${missing[@]}"
-    return
-  fi
-  local sudo=()
-  if [[ $(id -u) -ne 0 ]]; then
+    tool=pacman install=_pacmanInstall
+  elif [[ $(id -u) -ne 0 ]]; then
     command -v sudo >/dev/null || { echo "need root (or sudo) to install: ${missing[*]}" >&2; return 1; }
     sudo=(sudo)
   fi
-  local log=$_quietRoot/build/apt.log
-  echo "installing: ${missing[*]} (apt's output: ${log})" >&2
+  declare -F quietly >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/quiet.sh"
+  local log=$_quietRoot/build/$tool.log
+  echo "installing: ${missing[*]} ($tool's output: ${log})" >&2
   _aptInstall() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
       "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
         --no-install-recommends "${missing[@]}"
   }
-  quietly "$log" _aptInstall >&2 ||
-    { echo "installing ${missing[*]} failed; apt's output is above and in $log" >&2; return 1; }
-}
-
-# _msys2Install PKG...: pacman, without questions (--noconfirm), leaving
-# alone what is installed (--needed), after fetching the package lists
-# (-y): a runner's lists are as old as its image, and the files they name
-# may be gone from the mirrors. A partial upgrade, which MSYS2 advises
-# against, is safe for these: the image holds no mingw-w64 packages, so
-# every one comes from the same new lists, and none of them is linked
-# with MSYS2's own runtime.
-_msys2Install() {
-  local log=$_quietRoot/build/pacman.log
-  echo "installing: $* (pacman's output: ${log})" >&2
-  quietly "$log" pacman -Sy --noconfirm --needed "$@" >&2 ||
-    { echo "installing $* failed; pacman's output is above and in $log" >&2; return 1; }
+  # pacman, without questions (--noconfirm), leaving alone what is installed
+  # (--needed), after fetching the package lists (-y): a runner's lists are
+  # as old as its image, and the files they name may be gone from the
+  # mirrors. A partial upgrade, which MSYS2 advises against, is safe for
+  # these: the runner's image brings no mingw-w64 packages, so that all of
+  # them come from the same new lists, and none is linked with MSYS2's own
+  # runtime.
+  _pacmanInstall() { pacman -Sy --noconfirm --needed "${missing[@]}"; }
+  quietly "$log" "$install" >&2 ||
+    { echo "installing ${missing[*]} failed; $tool's output is above and in $log" >&2; return 1; }
 }
 
 # ensureNode: node and npm. A machine that has both keeps them: NodeSource's
