@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # clang-format on all C++ files, which must be formatted as .clang-format
-# says, then clang-tidy on the program's sources (the checks in .clang-tidy,
-# every finding an error). The format check takes a second and fails at once.
+# says, then the forge's workflows through actionlint and action-validator
+# (scripts/check_workflows.sh), then clang-tidy on the program's sources
+# (the checks in .clang-tidy, every finding an error). The format check
+# takes a second and fails at once; the workflows' check, under a second.
 # A source found clean before with exactly the inputs it has now is not
 # checked again (scripts/tidy_cached.sh), which CMake's own clang-tidy
 # setting (CMAKE_CXX_CLANG_TIDY) cannot do: it checks every unit it compiles,
@@ -22,6 +24,7 @@ if ! "clang-format-$LLVM_VERSION" --dry-run -Werror "${formatted[@]}"; then
   exit 1
 fi
 echo "clang-format $LLVM_VERSION: ${#formatted[@]} files formatted"
+scripts/check_workflows.sh
 
 # The units that only Windows builds need the Windows headers: see below.
 # Every other unit is checked as the sanitizer build compiles it.
@@ -62,4 +65,4 @@ tidy() {
 quietly build/asan/clang-tidy.log tidy || { echo "clang-tidy found problems" >&2; exit 1; }
 cached=$(grep -c ': clean before with the same inputs$' build/asan/clang-tidy.log || true)
 echo "clang-tidy $LLVM_VERSION: ${#sources[@]} files clean ($cached as before with the same inputs);" \
-  "clang-format and clang-tidy: ${SECONDS} s"
+  "clang-format, the workflows and clang-tidy: ${SECONDS} s"

@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Sourced by ./run, ./test and the scripts: the Debian packages each step
 # needs, the one place that lists them, and how the missing ones go in.
 #   ensureStepPackages STEP...
@@ -11,6 +12,9 @@
 # without them.
 #   missingPackages PKG...
 # prints those of them that are not installed, one a line.
+#   scripts/deps.sh STEP...
+# run as a command, installs what the steps need, as ensureStepPackages
+# does; so a forge's Windows runner installs its MSYS2 packages (below).
 
 . "$(dirname "${BASH_SOURCE[0]}")/llvm.sh"
 # Each step's list names all it needs, also what another list names: a step
@@ -34,9 +38,27 @@ declare -A stepPackages=(
   [win-build]="g++-mingw-w64-x86-64-posix cmake make ccache googletest libz-mingw-w64-dev wine64 wine"
   [arm64-build]="g++-aarch64-linux-gnu cmake make ccache googletest qemu-user-static"
   [bench]="g++ cmake make fio openssl time bc libbenchmark-dev gnuplot-nox"
+  # The checkers of the forge's workflows (scripts/check_workflows.sh) run on
+  # node; ensureNode installs these only where there is no node and npm.
+  [node]="nodejs npm"
 )
 
+# On Windows, in MSYS2's MINGW64 shell (the forge's Windows runner,
+# .github/workflows/ci.yml), the lists are MSYS2's packages, which pacman
+# installs: the native Windows build and its tests (the win-native preset)
+# with MSYS2's mingw-w64 compiler, CMake, Ninja, GoogleTest and zlib.
+declare -A msys2Packages=(
+  [win-native]="mingw-w64-x86_64-gcc mingw-w64-x86_64-cmake mingw-w64-x86_64-ninja
+    mingw-w64-x86_64-gtest mingw-w64-x86_64-zlib"
+)
+if [[ -n ${MSYSTEM:-} ]]; then _packageTable=msys2Packages; else _packageTable=stepPackages; fi
+
 missingPackages() {
+  if [[ $_packageTable == msys2Packages ]]; then
+    # pacman -T prints each one that is not installed, and fails when any is.
+    pacman -T "$@" || true
+    return
+  fi
   local pkg status
   local -A installed=()
   # One dpkg-query for all of them; it names only the packages it knows.
@@ -51,14 +73,14 @@ missingPackages() {
 # stepPackageList VAR STEP...: sets the array VAR to what the steps need,
 # each package once.
 stepPackageList() {
-  local -n _list=$1
+  local -n _list=$1 _table=$_packageTable
   local step pkg
   local -A seen=()
   shift
   _list=()
   for step in "$@"; do
-    [[ -n ${stepPackages[$step]:-} ]] || { echo "deps: no step $step" >&2; return 1; }
-    for pkg in ${stepPackages[$step]}; do
+    [[ -n ${_table[$step]:-} ]] || { echo "deps: no step $step in $_packageTable" >&2; return 1; }
+    for pkg in ${_table[$step]}; do
       [[ -n ${seen[$pkg]:-} ]] || _list+=("$pkg")
       seen[$pkg]=1
     done
@@ -75,19 +97,42 @@ ensurePackages() {
   local missing=()
   mapfile -t missing < <(missingPackages "$@")
   ((${#missing[@]} == 0)) && return 0
-  local sudo=()
-  if [[ $(id -u) -ne 0 ]]; then
+  local tool=apt install=_aptInstall sudo=()
+  if [[ $_packageTable == msys2Packages ]]; then
+    tool=pacman install=_pacmanInstall
+  elif [[ $(id -u) -ne 0 ]]; then
     command -v sudo >/dev/null || { echo "need root (or sudo) to install: ${missing[*]}" >&2; return 1; }
     sudo=(sudo)
   fi
   declare -F quietly >/dev/null || . "$(dirname "${BASH_SOURCE[0]}")/quiet.sh"
-  local log=$_quietRoot/build/apt.log
-  echo "installing: ${missing[*]} (apt's output: ${log})" >&2
+  local log=$_quietRoot/build/$tool.log
+  echo "installing: ${missing[*]} ($tool's output: ${log})" >&2
   _aptInstall() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
       "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
         --no-install-recommends "${missing[@]}"
   }
-  quietly "$log" _aptInstall >&2 ||
-    { echo "installing ${missing[*]} failed; apt's output is above and in $log" >&2; return 1; }
+  # pacman, without questions (--noconfirm), leaving alone what is installed
+  # (--needed), after fetching the package lists (-y): a runner's lists are
+  # as old as its image, and the files they name may be gone from the
+  # mirrors. A partial upgrade, which MSYS2 advises against, is safe for
+  # these: the runner's image brings no mingw-w64 packages, so that all of
+  # them come from the same new lists, and none is linked with MSYS2's own
+  # runtime.
+  _pacmanInstall() { pacman -Sy --noconfirm --needed "${missing[@]}"; }
+  quietly "$log" "$install" >&2 ||
+    { echo "installing ${missing[*]} failed; $tool's output is above and in $log" >&2; return 1; }
 }
+
+# ensureNode: node and npm. A machine that has both keeps them: NodeSource's
+# nodejs package holds its own npm, and Debian's npm would conflict with it;
+# a forge's runner has its own node, outside dpkg.
+ensureNode() {
+  command -v node >/dev/null && command -v npm >/dev/null || ensureStepPackages node
+}
+
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+  set -euo pipefail
+  (($# > 0)) || { echo "usage: scripts/deps.sh STEP..." >&2; exit 2; }
+  ensureStepPackages "$@"
+fi
