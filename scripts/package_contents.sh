@@ -9,12 +9,20 @@
 # section of its texts, and their links:
 #   scripts/package_contents.sh
 #   scripts/package_contents.sh --links DIR    the links in DIR alone
+#   scripts/package_contents.sh --man-ja PAGE  the Japanese manual page
+#                                              PAGE alone, as man shows it
 # It checks the packages scripts/package_build.sh made, and makes them first
 # when they are missing or older than their sources.
 [[ ${1:-} != --links ]] || linksIn=$(realpath "$2")
+[[ ${1:-} != --man-ja ]] || japanesePage=$(realpath "$2")
 . "$(dirname "$0")/packages.sh"
 if [[ -n ${linksIn:-} ]]; then
   checkLinks "$linksIn"
+  exit
+fi
+if [[ -n ${japanesePage:-} ]]; then
+  checkJapanesePage "$japanesePage"
+  echo "$2: no number cut from its counter at 80 columns"
   exit
 fi
 packagesReady

@@ -107,14 +107,39 @@ checkPrefix() {
     fail "man cannot show $page: $(cat "$tmp/man.err")"
   [[ ! -s "$tmp/man.err" ]] || fail "man warns about $page: $(cat "$tmp/man.err")"
   grep -q '^EXIT STATUS' <<<"$shown" || fail "$page shows no EXIT STATUS section"
-  # The Japanese page, shown as lintian shows pages.
+  # The Japanese page.
   page="$prefix/share/man/ja/man1/brimfold.1.gz"
   zcmp -s doc/ja/brimfold.1 "$page" || fail "$page missing or different"
+  checkJapanesePage "$page"
+  runInstalled "$@" "$prefix/bin/brimfold"
+}
+
+# checkJapanesePage PAGE: the Japanese manual page as man shows it at 80
+# columns, as lintian shows pages, with groff's warnings on. Japanese has
+# no blanks between its words, so groff breaks a line only at a blank: at
+# the one between a number and its counter too ("1 つ", "2 回", "16 進数")
+# unless the page joins them with \~. No line may end in a number when the
+# next starts with a counter, or in a one-letter name such as N when the
+# next goes on in Japanese ("N がいくつでも"); and the NAME line keeps its
+# description beside "brimfold -".
+checkJapanesePage() {
+  local page=$1 shown cut
   shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>"$tmp/man.err") ||
     fail "man cannot show $page: $(cat "$tmp/man.err")"
   [[ ! -s "$tmp/man.err" ]] || fail "man warns about $page: $(cat "$tmp/man.err")"
   grep -q '^終了ステータス' <<<"$shown" || fail "$page shows no 終了ステータス section"
-  runInstalled "$@" "$prefix/bin/brimfold"
+  cut=$(perl -CSD -Mutf8 -ne '
+    chomp;
+    print "  $previous\n  $_\n"
+      if defined $previous &&
+         (($previous =~ /(?:^|[\s～、（])[0-9][0-9,.]*$/ &&
+           /^\s*(?:つ|回|進数|個|件|バイト|ビット|秒|桁|行|文字|番|倍|時間|分)/) ||
+          ($previous =~ /(?:^|[\s、（])[A-Z]$/ && /^\s*[\x{3041}-\x{30FF}\x{4E00}-\x{9FFF}]/));
+    $previous = $_;' <<<"$shown")
+  [[ -z $cut ]] ||
+    fail "$page at 80 columns cuts a counter from its number (join them with \\~):"$'\n'"$cut"
+  grep -q '^ *brimfold - [^ ]' <<<"$shown" ||
+    fail "$page at 80 columns leaves \"brimfold -\" alone on its line"
 }
 
 # runInstalled COMMAND...: runs the program for two files of 1000 bytes with a

@@ -22,7 +22,8 @@
 # /tmp/out); the times in the log show as YYYY/MM/DD HH:MM:SS.uuuuuu. So a
 # second run on an unchanged tree changes nothing.
 #
-# The full disk is a tmpfs of 25 MiB, mounted in a mount namespace of the
+# The full disk is a tmpfs of 25 MiB, which the sample's own commands mount
+# and unmount, as the README gives them, in a mount namespace of the
 # script's own (as root, or in a user namespace). Where neither is allowed,
 # that sample is left as it is, and the script says so.
 set -euo pipefail
@@ -256,18 +257,19 @@ step "brimfold -d /tmp/out -n 1 -s 10485760 >/tmp/out.txt"
 step "tail -n 1 /tmp/out.txt | cat -A"
 save progress-bytes
 
-# More files than the disk holds, what is left, and the way back.
+# A disk of 25 MiB, more files than it holds, what is left, and the way
+# back.
 if [[ $_BRIMFOLD_DOCS_NS == private ]]; then
   fresh
-  mkdir -p "$scratch/mnt/usb"
-  mount -t tmpfs -o size=25m tmpfs "$scratch/mnt/usb"
+  step "mkdir -p /mnt/usb && mount -t tmpfs -o size=25m tmpfs /mnt/usb"
   step "mkdir /mnt/usb/fill"
   step "brimfold -d /mnt/usb/fill -n 4 -s 10485760"
   step "wc -c /mnt/usb/fill/*"
   step "grep Errer ~/.logs/brimfold_last.log"
   step "rm -r /mnt/usb/fill"
+  step "umount /mnt/usb"
   save full-disk
-  umount "$scratch/mnt/usb"
+  mountpoint -q "$scratch/mnt/usb" && { echo "update_docs: the sample left /mnt/usb mounted" >&2; exit 2; }
 else
   skipped+=(full-disk)
   echo "update_docs: full-disk left as it is: mounting a small tmpfs needs root or user namespaces" >&2

@@ -249,6 +249,8 @@ enum class RunBy {
   kTestItself,  // ./test: the command that runs these tests
   kPackages,    // scripts/check_packages.sh, the step of ./test that makes,
                 // checks and installs the packages
+  kWindows,     // nobody here: a cmd line that only a real Windows runs, as
+                // Wine's cmd cannot (chcp 65001: "Invalid code page")
 };
 
 // A command as the docs show it, who runs it, and, for one that writes
@@ -256,7 +258,8 @@ enum class RunBy {
 // in the progress line) in folder, below what /tmp is to a Linux command
 // (its home folder is /tmp/home) or below the .exe's folder on Windows. A
 // command that would need gigabytes of disk finds links to /dev/null in
-// place of its files; it writes through them all the same.
+// place of its files; it writes through them all the same. It ends with
+// status, and its output holds prints.
 struct DocCommand {
   const char* text;
   RunBy by;
@@ -265,11 +268,20 @@ struct DocCommand {
   std::uintmax_t size = 0;
   const char* shown = nullptr;
   bool toNull = false;
+  int status = 0;
+  const char* prints = nullptr;
 };
+
+// The line of the .zip in the SHA256SUMS that ReadmeWindows puts beside
+// brimfold.exe, in the release's format (its digits made up: find only
+// picks the line out).
+const char* const kZipSum =
+    "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef  brimfold-1.0.0-win64.zip";
 // In the order a reader types them: each Windows block's mkdir first.
 const DocCommand kDocCommands[] = {
     {"scripts/release.sh", RunBy::kPackages},
     {"cd dist && sha256sum -c SHA256SUMS", RunBy::kPackages},
+    {"apt install ./brimfold_1.0.0-1_amd64.deb", RunBy::kPackages},
     {"sudo apt install ./brimfold_1.0.0-1_amd64.deb", RunBy::kPackages},
     {"man brimfold", RunBy::kPackages},
     {"mkdir -p /tmp/out && ./run -d /tmp/out -n 3 -s 15000000", RunBy::kUpdateDocs},
@@ -281,6 +293,7 @@ const DocCommand kDocCommands[] = {
     {"mkdir -p /tmp/out && time sh -c 'brimfold -d /tmp/out -n 10 -s 104857600 && sync -f "
      "/tmp/out'",
      RunBy::kHere, "out", 10, 104857600, "104,857,600", true},
+    {R"(find "win64" SHA256SUMS)", RunBy::kWine, nullptr, 0, 0, nullptr, false, 0, kZipSum},
     {"mkdir data", RunBy::kWine},
     {R"(.\brimfold.exe -d data -n 3 -s 15000000)", RunBy::kWine, "data", 3, 15000000, "15,000,000"},
     {"mkdir big", RunBy::kWine},
@@ -288,6 +301,21 @@ const DocCommand kDocCommands[] = {
      "1,073,741,824", true},
     {"mkdir small", RunBy::kWine},
     {R"(.\brimfold.exe -d small -n 1000 -s 4096)", RunBy::kWine, "small", 1000, 4096, "4,096"},
+    // The menu answered from a file: a size of 1 MiB and 5 files, written
+    // into the working folder; the menu ends with status 1.
+    {">answers.txt echo 2", RunBy::kWine},
+    {">>answers.txt echo MB", RunBy::kWine},
+    {">>answers.txt echo 1", RunBy::kWine},
+    {">>answers.txt echo 3", RunBy::kWine},
+    {">>answers.txt echo 5", RunBy::kWine},
+    {">>answers.txt echo 0", RunBy::kWine},
+    {">>answers.txt echo q", RunBy::kWine},
+    {R"(.\brimfold.exe < answers.txt)", RunBy::kWine, ".", 5, 1048576, "1,048,576", false, 1},
+    {"chcp 65001", RunBy::kWindows},
+    // The last run had no failure: find shows the log's name alone, and
+    // its status is 1.
+    {R"(find "Errer" %USERPROFILE%\.logs\brimfold_last.log)", RunBy::kWine, nullptr, 0, 0, nullptr,
+     false, 1, "\n---------- "},
 };
 
 // Every command in a code block of the docs is run by somebody: a block is
@@ -392,7 +420,7 @@ TEST(ReadmeCommands, LinuxCommandsDoWhatTheTextSays) {
     opt.env = {"HOME=/tmp/home", "PATH=/tmp/bin:/usr/bin:/bin", "TZ=Asia/Tokyo"};
     opt.cwd = tmp.path.string();
     const RunResult r = testutil::runProgram(opt);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
     expectWritten(c, tmp.path / c.folder, r.out);
   }
 }
@@ -680,32 +708,42 @@ INSTANTIATE_TEST_SUITE_P(, ReadmeTexts,
 
 // The Windows commands, typed as they are into cmd (cmd /c, one line after
 // another) in the folder that the .zip unpacks to, brimfold-1.0.0-win64,
-// which holds brimfold.exe. PowerShell, the other shell the README names,
-// is not there under Wine.
+// which holds brimfold.exe and, as the folder the .zip came to would, a
+// SHA256SUMS. PowerShell, the other shell the README names, is not there
+// under Wine. They run from the Linux build: the lines come from the docs,
+// which the Linux test program reads.
 BRIMFOLD_E2E_SUITE(ReadmeWindows, testutil::kWineHosted);
 
 TEST_P(ReadmeWindows, CommandsDoWhatTheTextSays) {
   const fs::path unpacked = work / "brimfold-1.0.0-win64";
   fs::create_directories(unpacked);
   fs::copy_file(runner().program(), unpacked / "brimfold.exe");
+  testutil::writeFile(unpacked / "SHA256SUMS",
+                      std::string(64, '1') + "  brimfold-1.0.0-Linux-aarch64.tar.gz\n" +
+                          std::string(64, '2') + "  brimfold-1.0.0-Linux-x86_64.tar.gz\n" +
+                          kZipSum + "\n" + std::string(64, '3') + "  brimfold_1.0.0-1_amd64.deb\n" +
+                          std::string(64, '4') + "  brimfold_1.0.0-1_arm64.deb\n");
+  // Each line goes into a batch file, which cmd reads as typed: Wine
+  // passes a word with a blank or a quote in it to cmd /c with quotes and
+  // backslashes of its own.
+  const fs::path batch = work / "line.bat";
   for (const DocCommand& c : kDocCommands) {
     if (c.by != RunBy::kWine) continue;
     SCOPED_TRACE(c.text);
     if (c.toNull) testutil::linkSamplesToNull(unpacked / c.folder, c.count);
-    // Wine quotes a word with a blank in it, so the line goes in as words.
-    std::vector<std::string> words;
-    std::istringstream line(c.text);
-    for (std::string word; line >> word;) words.push_back(word);
-    words.front() = "USERPROFILE=" + profile + "&" + words.front();
+    testutil::writeFile(batch,
+                        "@echo off\r\nset USERPROFILE=" + profile + "\r\n" + c.text + "\r\n");
     testutil::RunOptions opt = options({});
     opt.program = runner().loader();
     opt.argv0 = runner().loader();
-    opt.args = {"cmd", "/c", "set"};
-    opt.args.insert(opt.args.end(), words.begin(), words.end());
+    opt.args = {"cmd", "/c", typed(batch)};
     opt.cwd = unpacked.string();
     const RunResult r = testutil::runProgram(opt);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
     if (c.folder != nullptr) expectWritten(c, unpacked / c.folder, r.out);
+    if (c.prints != nullptr) {
+      EXPECT_NE(r.out.find(c.prints), std::string::npos) << r.out;
+    }
   }
 }
 
