@@ -90,7 +90,9 @@ LineRead readLine(LineReader* reader, std::string* line) {
       pending.clear();
       reader->start_ = 0;
       for (;;) {
-        if (!reader->readMore()) return {LineRead::kLine};
+        if (!reader->readMore()) {
+          return {reader->interrupted_ ? LineRead::kInterrupted : LineRead::kLine};
+        }
         const std::size_t lineEnd = pending.find('\n');
         if (lineEnd != std::string::npos) {
           reader->start_ = lineEnd + 1;
@@ -102,9 +104,13 @@ LineRead readLine(LineReader* reader, std::string* line) {
     scanned = pending.size() - reader->start_;
     if (!reader->readMore()) break;
   }
-  if (reader->start_ == pending.size()) {
-    return {reader->interrupted_ ? LineRead::kInterrupted : LineRead::kEnded};
+  // A line still being typed when an interruption came is no answer: it is
+  // dropped, as a terminal drops it.
+  if (reader->interrupted_) {
+    reader->start_ = pending.size();
+    return {LineRead::kInterrupted};
   }
+  if (reader->start_ == pending.size()) return {LineRead::kEnded};
   // The last line of the input, without a line end.
   std::size_t cut = pending.size();
   if (pending[cut - 1] == '\r') --cut;

@@ -51,13 +51,14 @@ class LineReader {
 };
 
 // Yields the next line without "\n" and a "\r" right before it; a last line
-// without a line end counts. A line longer than kMaxLine bytes yields its
-// first kMaxLine bytes. A byte-order mark at the very start of the input
-// says how it is read: UTF-8's (editors on Windows save one) is skipped;
-// after UTF-16's (FF FE little-endian, FE FF big-endian: PowerShell 5 and
-// Notepad's "Unicode") the whole input is read as UTF-16 in that byte order
-// and handed out as UTF-8, with U+FFFD for a lone surrogate or an odd last
-// byte; the length limit applies to the UTF-8 text. Without a mark the
+// without a line end counts, unless an interruption ended the input: that
+// line was still being typed, and it is dropped. A line longer than kMaxLine
+// bytes yields its first kMaxLine bytes. A byte-order mark at the very start
+// of the input says how it is read: UTF-8's (editors on Windows save one) is
+// skipped; after UTF-16's (FF FE little-endian, FE FF big-endian: PowerShell
+// 5 and Notepad's "Unicode") the whole input is read as UTF-16 in that byte
+// order and handed out as UTF-8, with U+FFFD for a lone surrogate or an odd
+// last byte; the length limit applies to the UTF-8 text. Without a mark the
 // bytes are handed out as they are. Once no further line can be read, says
 // why.
 LineRead readLine(LineReader* reader, std::string* line);

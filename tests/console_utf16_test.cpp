@@ -47,10 +47,61 @@ TEST(DecodeConsoleRead, ReadsInTurn) {
     ConsoleDecoder decoder;
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       SCOPED_TRACE(i);
-      const ConsoleText got = decodeConsoleRead(&decoder, c.steps[i].read);
-      EXPECT_EQ(got.ended, c.steps[i].ended);
+      const ConsoleText got =
+          decodeConsoleRead(&decoder, {ConsoleCall::kNone, c.steps[i].read}, false);
+      EXPECT_EQ(got.kind, c.steps[i].ended ? ConsoleText::kEnded : ConsoleText::kText);
       EXPECT_EQ(got.text, c.steps[i].text);
     }
+  }
+}
+
+// Ctrl+C ends a console read with nothing read, or aborted, maybe before the
+// handler thread has counted the interruption. A call that brings nothing
+// waits for it (the caller waits, and says whether it came): interrupted if
+// it came, and otherwise what the call says. A call that brings text waits
+// for nothing.
+TEST(DecodeConsoleRead, ACallThatBringsNothingWaitsForTheInterruption) {
+  using C = ConsoleCall;
+  using T = ConsoleText;
+  struct Case {
+    const char* what;
+    std::u16string before;  // read by an earlier call
+    ConsoleCall call;
+    bool waits;
+    bool interrupted;  // counted once the wait was over
+    ConsoleText::Kind kind;
+    std::string text;
+  };
+  const ConsoleCall nothing{C::kNone, u""};
+  const ConsoleCall aborted{C::kAborted, u""};
+  const ConsoleCall gone{C::kGone, u""};
+  const ConsoleCall failed{C::kOther, u""};
+  const Case kCases[] = {
+      {"nothing read, interrupted", u"", nothing, true, true, T::kInterrupted, ""},
+      {"nothing read: the end", u"", nothing, true, false, T::kEnded, ""},
+      {"aborted, interrupted", u"", aborted, true, true, T::kInterrupted, ""},
+      {"aborted: a failure", u"", aborted, true, false, T::kFailed, ""},
+      {"the console gone as it closes", u"", gone, true, true, T::kInterrupted, ""},
+      {"the console gone: the end", u"", gone, true, false, T::kEnded, ""},
+      {"another failure, interrupted", u"", failed, true, true, T::kInterrupted, ""},
+      {"another failure", u"", failed, true, false, T::kFailed, ""},
+      {"half a pair waits, interrupted", u"x\xD83D", nothing, true, true, T::kInterrupted, ""},
+      {"half a pair waits: goes on alone", u"x\xD83D", nothing, true, false, T::kText,
+       "\xED\xA0\xBD"},
+      // Whole before the interruption came: the next read says it.
+      {"a line", u"", {C::kNone, u"0\r\n"}, false, true, T::kText, "0\r\n"},
+      {"Ctrl+Z and Enter", u"", {C::kNone, u"\x1A\r\n"}, false, false, T::kEnded, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ConsoleDecoder decoder;
+    if (!c.before.empty()) {
+      ASSERT_EQ(decodeConsoleRead(&decoder, {C::kNone, c.before}, false).kind, T::kText);
+    }
+    EXPECT_EQ(mayBeCtrlC(c.call), c.waits);
+    const ConsoleText got = decodeConsoleRead(&decoder, c.call, c.interrupted);
+    EXPECT_EQ(got.kind, c.kind);
+    EXPECT_EQ(got.text, c.text);
   }
 }
 

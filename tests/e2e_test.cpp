@@ -13,6 +13,7 @@
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #endif
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1150,6 +1151,65 @@ TEST_P(NativeProgram, AnInterruptionWhileWaiting) {
   EXPECT_EQ(r.status, 128 + SIGHUP);
   EXPECT_EQ(r.out, logLine() + menu());
   EXPECT_EQ(messages().back(), "Errer: interrupted by SIGHUP");
+}
+
+// An interruption while an answer is half-typed into a pipe (a terminal
+// drops such a line itself): the answer is dropped, not acted on, and the
+// run ends with the interruption's record alone. The signal comes once the
+// program has read what was typed and waits for the rest. Where the writer
+// goes with it, as a Ctrl+C in a terminal ends every program of a pipeline,
+// the program may see the pipe's end before the signal.
+TEST_P(NativeProgram, AnInterruptionDropsAHalfTypedMenuAnswer) {
+  struct Case {
+    const char* typed;  // written at the first menu; its last line without a line end
+    int signal;
+    const char* name;
+    bool writerGoes;                   // the pipe is closed right after the signal
+    std::string shown;                 // after the first menu
+    std::vector<std::string> records;  // the answers' and the generator's, and the last
+  };
+  const std::string sizePrompts =
+      "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:";
+  const Case kCases[] = {
+      {"0", SIGINT, "SIGINT", false, "", {}},
+      {"0", SIGINT, "SIGINT", true, "", {}},
+      {"3\n5", SIGTERM, "SIGTERM", false, "作成個数を入力してください:", {"Menu Answer = 3"}},
+      {"2\nMB\n1", SIGHUP, "SIGHUP", false, sizePrompts, {"Menu Answer = 2"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.writerGoes ? ", writer gone" : ""));
+    int in[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    RunOptions opt = options({});
+    opt.inputFd = in[0];
+    PipedRun run(opt);
+    close(in[0]);
+    EXPECT_TRUE(run.readUntil(menu())) << run.output();
+    const std::string typed = c.typed;
+    EXPECT_EQ(write(in[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    // Read by the program (the pipe holds nothing more) and waited on for more.
+    int unread = -1;
+    for (int tries = 0; tries < 60000 && unread != 0; ++tries) {
+      if (ioctl(in[1], FIONREAD, &unread) != 0) break;
+      const timespec pause{0, 1000000};
+      if (unread != 0) nanosleep(&pause, nullptr);
+    }
+    const bool waiting = unread == 0 && waitsInPoll(run.pid());
+    const bool signalled = waiting && kill(run.pid(), c.signal) == 0;
+    // Otherwise the end of the input ends the run.
+    const bool closedFirst = c.writerGoes || !signalled;
+    if (closedFirst) close(in[1]);
+    const RunResult r = run.finish();
+    if (!closedFirst) close(in[1]);
+    ASSERT_TRUE(signalled) << "the program did not wait for the rest of its answer:\n" << r.out;
+    EXPECT_EQ(r.status, 128 + c.signal);
+    EXPECT_EQ(r.out, logLine() + menu() + c.shown);
+    std::vector<std::string> records = c.records;
+    records.push_back("Errer: interrupted by "s + c.name);
+    EXPECT_EQ(startingWith(messages(), {"Menu Answer = ", "Start: func brimfold", "Errer: "}),
+              records);
+    EXPECT_TRUE(listDir(work).empty());
+  }
 }
 
 // ------------------------------------------------ the folder a run writes to

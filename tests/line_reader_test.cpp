@@ -198,31 +198,59 @@ TEST(ReadLine, MemoryStaysBoundedOnEndlessInput) {
   }
 }
 
-TEST(ReadLine, EndsOnReadError) {
+// A read that fails or is interrupted ends the lines. After a failure the
+// last line counts even without its line end; after an interruption it was
+// still being typed and is dropped, and the read says interrupted.
+TEST(ReadLine, EndsOnReadErrorOrInterruption) {
   struct Case {
     const char* name;
-    std::string bytes;  // handed out by the one read before the error
+    std::string bytes;   // handed out, as much as each read takes, before the end
+    std::ptrdiff_t end;  // what the read after them returns
     std::vector<std::string> lines;
+    LineRead::Kind last;  // what every read after the lines says
   };
+  using L = LineRead;
+  const std::string cutUnit = kLeBom + le(u"1\n2") + "3";
+  const std::string longLine(kMaxLine + 2, 'x');
   const Case kCases[] = {
-      {"utf-8", "1\n2", {"1", "2"}},
-      {"utf-16 cut inside a unit", kLeBom + le(u"1\n2") + "3", {"1", "2" + kReplacement}},
+      {"utf-8", "1\n2", kReadFailed, {"1", "2"}, L::kEnded},
+      {"utf-16 cut inside a unit", cutUnit, kReadFailed, {"1", "2" + kReplacement}, L::kEnded},
+      {"a half-typed answer", "0", kReadInterrupted, {}, L::kInterrupted},
+      {"whole lines before it", "3\n\n5", kReadInterrupted, {"3", ""}, L::kInterrupted},
+      {"half a line end", "1\r", kReadInterrupted, {}, L::kInterrupted},
+      {"after a whole line", "1\n", kReadInterrupted, {"1"}, L::kInterrupted},
+      {"utf-16 inside a unit", cutUnit, kReadInterrupted, {"1"}, L::kInterrupted},
+      {"inside the byte-order mark", "\xEF\xBB", kReadInterrupted, {}, L::kInterrupted},
+      // Its first kMaxLine bytes are read, the rest is being dropped.
+      {"a line over the limit", longLine, kReadInterrupted, {}, L::kInterrupted},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     LineReader reader;
-    int calls = 0;
-    reader.read = [&calls, &c](char* buf, std::size_t) -> std::ptrdiff_t {
-      if (calls++ == 0) {
-        std::memcpy(buf, c.bytes.data(), c.bytes.size());
-        return static_cast<std::ptrdiff_t>(c.bytes.size());
+    std::size_t sent = 0;
+    int ends = 0;  // reads after the bytes
+    reader.read = [&](char* buf, std::size_t n) -> std::ptrdiff_t {
+      if (sent == c.bytes.size()) {
+        ++ends;
+        return c.end;
       }
-      return -1;
+      const std::size_t take = std::min(n, c.bytes.size() - sent);
+      std::memcpy(buf, c.bytes.data() + sent, take);
+      sent += take;
+      return static_cast<std::ptrdiff_t>(take);
     };
-    EXPECT_EQ(allLines(&reader), c.lines);
+    std::vector<std::string> lines;
     std::string line;
-    EXPECT_FALSE(readLine(&reader, &line));
-    EXPECT_EQ(calls, 2);  // once ended, the source is not asked again
+    LineRead read{LineRead::kLine};
+    while ((read = readLine(&reader, &line))) lines.push_back(line);
+    // The count first: a line of a MiB is no message to read.
+    EXPECT_EQ(lines.size(), c.lines.size());
+    if (lines.size() == c.lines.size()) {
+      EXPECT_EQ(lines, c.lines);
+    }
+    EXPECT_EQ(read.kind, c.last);
+    EXPECT_EQ(readLine(&reader, &line).kind, c.last);
+    EXPECT_EQ(ends, 1);  // once ended, the source is not asked again
   }
 }
 

@@ -8,6 +8,7 @@
 // (tests/runner.h). The scenarios it shares with the Linux program are in
 // e2e_shared_test.cpp.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <cctype>
@@ -217,6 +218,26 @@ TEST_P(WineFromLinux, TheRootFolderIsTheRootOfTheCurrentDrive) {
   fs::remove(drive, ec);
 }
 
+// A program started without cmd logs into the profile folder of Wine's user,
+// and each such run empties that log at its start: the tests that start one
+// take turns, each holding this lock on the Wine prefix while it runs.
+class ProfileLogTurn {
+ public:
+  explicit ProfileLogTurn(const path& prefix)
+      : fd_(open((prefix / "brimfold_profile_log.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC,
+                 0600)) {
+    if (fd_ >= 0) flock(fd_, LOCK_EX);
+  }
+  ~ProfileLogTurn() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ProfileLogTurn(const ProfileLogTurn&) = delete;
+  ProfileLogTurn& operator=(const ProfileLogTurn&) = delete;
+
+ private:
+  int fd_;
+};
+
 // Ctrl+C in the console while a file is written: the run stops before its
 // next block, ends its progress line, records the unfinished file and how
 // much of it was written, and ends with STATUS_CONTROL_C_EXIT (its low byte,
@@ -227,6 +248,7 @@ TEST_P(WineFromLinux, CtrlCLeavesARecordOfTheUnfinishedFile) {
   if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   const char* prefix = std::getenv("WINEPREFIX");
   if (prefix == nullptr || *prefix == '\0') GTEST_SKIP() << "WINEPREFIX is unset";
+  const ProfileLogTurn turn(prefix);
   const path data = tmp.path / "data";
   fs::create_directories(data);
   // The shell outlives the Ctrl+C that the terminal also sends it, to say
@@ -261,6 +283,43 @@ TEST_P(WineFromLinux, CtrlCLeavesARecordOfTheUnfinishedFile) {
   EXPECT_EQ(last.substr(said.size()), std::to_string(size) + " of 4000000000 bytes");
   EXPECT_LT(size, 4000000000u);
   EXPECT_FALSE(fs::exists(data / "sample_2"));
+}
+
+// Ctrl+C at the menu's prompt, with an answer half-typed: the console drops
+// the line, the read that Ctrl+C ends says interrupted, and the menu ends
+// with the interruption's record alone, neither as if its input had run out
+// nor acting on the answer. Started without cmd, as above. Wine's console
+// never ends the read itself: it turns the key into the event, and the
+// handler's CancelSynchronousIo ends the read once it has counted it. So
+// the race of a real console, whose read ends before the handler has run,
+// does not come up here; tests/console_utf16_test.cpp has it.
+TEST_P(WineFromLinux, CtrlCAtTheMenuEndsItWithTheRecordAlone) {
+  if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const char* prefix = std::getenv("WINEPREFIX");
+  if (prefix == nullptr || *prefix == '\0') GTEST_SKIP() << "WINEPREFIX is unset";
+  const ProfileLogTurn turn(prefix);
+  RunOptions opt = options({});
+  opt.args = {exeOf(runner())};
+  const std::string command =
+      "trap true INT; " + testutil::terminalCommand(opt) + "; echo \"exit status $?\"; sleep 600";
+  const testutil::TmuxSession term(command);
+  const std::string prompt = "番号を入力してください:";
+  ASSERT_TRUE(term.waitFor(prompt, 30)) << term.screen();
+  term.press("0");
+  ASSERT_TRUE(term.waitFor(prompt + "0")) << term.screen();
+  term.press("C-c");
+  ASSERT_TRUE(term.waitFor("exit status", 60)) << term.screen();
+  const std::string screen = term.screen();
+  EXPECT_NE(screen.find("exit status 58"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Note:"), std::string::npos) << screen;
+  const std::size_t at = screen.find("LogPath: C:");
+  ASSERT_NE(at, std::string::npos) << screen;
+  const std::string logText =
+      readFile(path(prefix) / "drive_c" / screen.substr(at + 12, screen.find('\n', at) - at - 12));
+  EXPECT_EQ(startingWith(messagesOf(parseRecords(logText)),
+                         {"Menu Answer = ", "Start: func brimfold", "Errer: "}),
+            std::vector<std::string>{"Errer: interrupted by Ctrl+C"});
+  EXPECT_TRUE(listDir(work).empty());
 }
 
 #endif  // _WIN32

@@ -509,6 +509,10 @@ Result readStdin(char* buf, std::size_t n, std::size_t* got) {
     const int waited = awaitReady(STDIN_FILENO, POLLIN, -1, false);
     if (waited == EINTR) return {Result::kInterrupted};
     const ssize_t read = retried([&] { return ::read(STDIN_FILENO, buf, n); });
+    // An end that comes with an interruption is its doing: Ctrl+C in a
+    // terminal ends the program writing into the pipe too, and its end may
+    // be seen before the signal. A line half-typed before it is no answer.
+    if (read == 0 && caughtCount != 0) return {Result::kInterrupted};
     if (read >= 0) {
       *got = static_cast<std::size_t>(read);
       return {Result::kDone};

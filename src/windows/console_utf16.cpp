@@ -15,8 +15,21 @@ bool endsInput(std::u16string_view read) {
 
 }  // namespace
 
-ConsoleText decodeConsoleRead(ConsoleDecoder* decoder, std::u16string_view read) {
+bool mayBeCtrlC(const ConsoleCall& call) { return call.read.empty(); }
+
+ConsoleText decodeConsoleRead(ConsoleDecoder* decoder, const ConsoleCall& call, bool interrupted) {
   ConsoleText result;
+  if (interrupted && mayBeCtrlC(call)) {
+    result.kind = ConsoleText::kInterrupted;
+    return result;
+  }
+  switch (call.failure) {
+    case ConsoleCall::kNone: break;
+    case ConsoleCall::kGone: result.kind = ConsoleText::kEnded; return result;
+    case ConsoleCall::kAborted:
+    case ConsoleCall::kOther: result.kind = ConsoleText::kFailed; return result;
+  }
+  const std::u16string_view read = call.read;
   if (decoder->units.waiting()) {
     // Input ended right after half a pair: it goes on alone.
     if (read.empty()) {
@@ -24,7 +37,7 @@ ConsoleText decodeConsoleRead(ConsoleDecoder* decoder, std::u16string_view read)
       return result;
     }
   } else if (endsInput(read)) {
-    result.ended = true;
+    result.kind = ConsoleText::kEnded;
     return result;
   }
   decoder->units.decode(read, &result.text);

@@ -16,15 +16,42 @@ struct ConsoleDecoder {
   Utf16Decoder units{LoneSurrogate::kKeep};
 };
 
-struct ConsoleText {
-  bool ended = false;  // the read ends the input (nothing read, or Ctrl+Z)
-  std::string text;    // WTF-8; may be empty when not ended: read again
+// How one ReadConsoleW call went: what it read, or why it failed.
+struct ConsoleCall {
+  enum Failure {
+    kNone,
+    kAborted,  // ERROR_OPERATION_ABORTED: a Ctrl+C, or the handler's CancelSynchronousIo
+    kGone,     // ERROR_BROKEN_PIPE: the console's input has gone
+    kOther,
+  };
+  Failure failure = kNone;
+  std::u16string_view read;  // what it read; nothing when it failed
 };
 
-// One read's UTF-16 as UTF-8. An empty read ends the input, unless half a
-// pair waits, which then goes on alone as typed. Ctrl+Z alone on a line (as
-// a Windows console user ends input) ends it too.
-ConsoleText decodeConsoleRead(ConsoleDecoder* decoder, std::u16string_view read);
+struct ConsoleText {
+  enum Kind { kText, kEnded, kFailed, kInterrupted };
+  Kind kind = kText;
+  std::string text;  // kText: WTF-8; may be empty: read again
+};
+
+// How long a call that mayBeCtrlC waits at most for the interruption: the
+// 100 ms that CPython waits after ERROR_OPERATION_ABORTED.
+inline constexpr int kCtrlCWaitMillis = 100;
+
+// Whether the call may be a Ctrl+C that the handler has not counted yet: the
+// console ends a read at Ctrl+C with nothing read, or aborted, and the
+// handler runs on a thread of its own, maybe only later. So a call that
+// brought nothing waits up to kCtrlCWaitMillis for the interruption before
+// it is taken for the end of the input or a failure.
+bool mayBeCtrlC(const ConsoleCall& call);
+
+// What one call comes to. interrupted: whether an interruption has been
+// counted by now (for a call that mayBeCtrlC, once the wait is over), which
+// makes such a call interrupted. Otherwise its UTF-16 as UTF-8; nothing read
+// ends the input, unless half a pair waits, which then goes on alone as
+// typed. Ctrl+Z alone on a line (as a Windows console user ends input) and a
+// console that has gone end it too; any other failure is a failure.
+ConsoleText decodeConsoleRead(ConsoleDecoder* decoder, const ConsoleCall& call, bool interrupted);
 
 // Old consoles refuse very large single writes. The length of the next piece
 // of text to write: at most limit units, and never the first half of a

@@ -196,6 +196,13 @@ std::ptrdiff_t handOut(ConsoleInput& in, char* buf, std::size_t n) {
   return static_cast<std::ptrdiff_t>(count);
 }
 
+// Whether an interruption has been counted, after waiting up to ms for the
+// handler thread to count one.
+bool interruptionWithin(DWORD ms) {
+  if (caughtCount == 0 && interruptEvent != nullptr) WaitForSingleObject(interruptEvent, ms);
+  return caughtCount != 0;
+}
+
 std::ptrdiff_t readConsole(HANDLE h, char* buf, std::size_t n) {
   ConsoleInput& in = consoleInput();
   if (in.taken < in.pending.size()) return handOut(in, buf, n);
@@ -205,11 +212,24 @@ std::ptrdiff_t readConsole(HANDLE h, char* buf, std::size_t n) {
   for (;;) {
     if (caughtCount != 0) return -1;
     DWORD got = 0;
-    if (!ReadConsoleW(h, wide, kChars, &got, nullptr)) {
-      return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    ConsoleCall call;
+    if (ReadConsoleW(h, wide, kChars, &got, nullptr)) {
+      call.read = std::u16string_view(wide, got);
+    } else {
+      const DWORD error = GetLastError();
+      call.failure = error == ERROR_OPERATION_ABORTED ? ConsoleCall::kAborted
+                     : error == ERROR_BROKEN_PIPE     ? ConsoleCall::kGone
+                                                      : ConsoleCall::kOther;
     }
-    ConsoleText read = decodeConsoleRead(&in.decoder, std::u16string_view(wide, got));
-    if (read.ended) return 0;
+    const bool interrupted = mayBeCtrlC(call) && interruptionWithin(kCtrlCWaitMillis);
+    ConsoleText read = decodeConsoleRead(&in.decoder, call, interrupted);
+    switch (read.kind) {
+      case ConsoleText::kText: break;
+      case ConsoleText::kEnded: return 0;
+      // readStdin tells the two apart by the count.
+      case ConsoleText::kFailed:
+      case ConsoleText::kInterrupted: return -1;
+    }
     if (read.text.empty()) continue;
     in.pending = std::move(read.text);
     return handOut(in, buf, n);
@@ -586,6 +606,10 @@ Result readStdin(char* buf, std::size_t n, std::size_t* got) {
       read = -1;
     }
   }
+  // An end that comes with an interruption is its doing (Ctrl+C ends the
+  // program writing into the pipe too): a line half-typed before it is no
+  // answer.
+  if (read == 0 && caughtCount != 0) return {Result::kInterrupted};
   if (read >= 0) {
     *got = static_cast<std::size_t>(read);
     return {Result::kDone};
