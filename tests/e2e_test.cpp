@@ -1505,8 +1505,8 @@ TEST(CpuTimeLimit, EndsTheRunWithARecordAndTheSignalsStatus) {
   const std::string size = "1000000000000";
   const std::string script = "cd '" + tmp.path.string() +
                              "' && ulimit -c 0 && ulimit -St 1 && ulimit -Ht 60 && HOME='" +
-                             home.string() + "' " BRIMFOLD_EMULATOR " '" BRIMFOLD_BIN "' -d '" + data.string() +
-                             "' -n 1 -s " + size + " >/dev/null 2>&1; exit $?";
+                             home.string() + "' " BRIMFOLD_EMULATOR " '" BRIMFOLD_BIN "' -d '" +
+                             data.string() + "' -n 1 -s " + size + " >/dev/null 2>&1; exit $?";
   const int status = std::system(script.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGXCPU);

@@ -37,7 +37,7 @@ struct RunOptions {
   bool ownGroup = false;
 #ifndef _WIN32
   int inputFd = -1;  // a descriptor of the test's (a pipe) as standard input, instead of input
-  long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  long fileSizeLimit = -1;        // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   std::function<void()> inChild;  // set-up in the child, after its streams and folder, before exec
 #endif
 };

@@ -408,7 +408,8 @@ TEST(ReadmeCommands, LinuxCommandsDoWhatTheTextSays) {
       // Under an emulator, "brimfold" on the PATH starts the copy through it.
       fs::rename(tmp.path / "bin/brimfold", tmp.path / "bin/brimfold.target");
       testutil::writeFile(tmp.path / "bin/brimfold",
-                          "#!/bin/sh\nexec " BRIMFOLD_EMULATOR " -0 brimfold /tmp/bin/brimfold.target \"$@\"\n");
+                          "#!/bin/sh\nexec " BRIMFOLD_EMULATOR
+                          " -0 brimfold /tmp/bin/brimfold.target \"$@\"\n");
       fs::permissions(tmp.path / "bin/brimfold", fs::perms::owner_all);
     }
     if (c.toNull) testutil::linkSamplesToNull(tmp.path / c.folder, c.count);

@@ -49,7 +49,8 @@ class Terminal : public testutil::ProgramTest, public ::testing::WithParamInterf
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(, Terminal, ::testing::ValuesIn(testutil::platformsIn(testutil::kLinuxPrograms)),
+INSTANTIATE_TEST_SUITE_P(, Terminal,
+                         ::testing::ValuesIn(testutil::platformsIn(testutil::kLinuxPrograms)),
                          testutil::PlatformName());
 
 // The files of these tests go to /dev/null, through sample_1..3 in the
@@ -66,7 +67,8 @@ class NarrowTerminal : public Terminal {
   std::int64_t size() const { return GetParam() == Platform::kLinux ? 3000000000 : 1000000000; }
 };
 
-INSTANTIATE_TEST_SUITE_P(, NarrowTerminal, ::testing::ValuesIn(testutil::platformsIn(testutil::kLinuxPrograms)),
+INSTANTIATE_TEST_SUITE_P(, NarrowTerminal,
+                         ::testing::ValuesIn(testutil::platformsIn(testutil::kLinuxPrograms)),
                          testutil::PlatformName());
 
 // At 40 columns a line of 3 GB files is 41 columns long: each file still

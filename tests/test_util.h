@@ -124,8 +124,8 @@ inline std::string readFile(const fs::path& path) {
   std::string bytes;
   char buf[65536];
   DWORD got = 0;
-  while (file.handle != INVALID_HANDLE_VALUE && ReadFile(file.handle, buf, sizeof buf, &got, nullptr) &&
-         got > 0) {
+  while (file.handle != INVALID_HANDLE_VALUE &&
+         ReadFile(file.handle, buf, sizeof buf, &got, nullptr) && got > 0) {
     bytes.append(buf, got);
   }
   return bytes;
@@ -141,8 +141,8 @@ inline std::string readFile(const fs::path& path) {
 // shows only in what the test reads back.
 inline void writeFile(const fs::path& path, const std::string& bytes) {
 #ifdef _WIN32
-  const detail::FileHandle file(CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                            CREATE_ALWAYS, 0, nullptr));
+  const detail::FileHandle file(
+      CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   DWORD put = 0;
   if (file.handle != INVALID_HANDLE_VALUE) {
     WriteFile(file.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
@@ -159,8 +159,9 @@ inline std::vector<std::string> listDir(const fs::path& dir) {
   WIN32_FIND_DATAW found;
   const HANDLE find = FindFirstFileW((systemPath(dir) + L"\\*").c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) {
-    throw fs::filesystem_error("cannot list", dir,
-                               std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+    throw fs::filesystem_error(
+        "cannot list", dir,
+        std::error_code(static_cast<int>(GetLastError()), std::system_category()));
   }
   do {
     const std::wstring name = found.cFileName;

@@ -43,7 +43,6 @@ using testutil::sourcedMessages;
 using testutil::TempDir;
 using testutil::winPath;
 
-
 // The length of the longest run of zero bytes in bytes.
 std::size_t longestZeroRun(const std::string& bytes) {
   std::size_t longest = 0;
@@ -171,8 +170,8 @@ TEST_P(Windows, AFolderCannotBeMovedUnderARun) {
   HeldRun first(options({"-d", typed(data), "-n", "2", "-s", "3000000"}),
                 (logLine() + kNote).size(), [&] { return fs::exists(data / "sample_1"); });
   const bool reached = first.held();
-  const RunResult moved =
-      testutil::runProgram(windowsRun(*this, cmdExe(), {"/c", "move", typed(data), typed(tmp.path / "moved")}));
+  const RunResult moved = testutil::runProgram(
+      windowsRun(*this, cmdExe(), {"/c", "move", typed(data), typed(tmp.path / "moved")}));
   const bool held = !first.ended();
   const RunResult firstResult = first.finish();
   ASSERT_TRUE(reached) << "the run made no sample_1";
@@ -554,7 +553,8 @@ TEST_P(Windows, MenuFolderTheSystemCannotTake) {
     EXPECT_EQ(readFile(file), "keep");
     // Under Wine from Linux the program is run from a copy beside them.
     std::vector<std::string> names = {"home", "v", "work"};
-    if (runner().platform() == testutil::Platform::kWine) names.insert(names.begin(), "brimfold.exe");
+    if (runner().platform() == testutil::Platform::kWine)
+      names.insert(names.begin(), "brimfold.exe");
     EXPECT_EQ(listDir(tmp.path), names);
     EXPECT_TRUE(listDir(work).empty());
   }
