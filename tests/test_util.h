@@ -11,20 +11,46 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#ifdef _WIN32
+#include <random>
+#endif
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testutil {
 
 namespace fs = std::filesystem;
 
-// A fresh directory under /tmp, removed with everything in it at the end.
+// A path from UTF-8 text, such as a literal with a Japanese name. On
+// Windows a path made from a std::string reads it in the C runtime's
+// locale, which takes each byte for a character of its own, and no locale
+// of mingw's C runtime is UTF-8; a path's string() is UTF-8 there all the
+// same, so text that came from one may go back through this.
+inline fs::path utf8Path(std::string_view text) {
+#ifdef _WIN32
+  return fs::path(std::u8string(text.begin(), text.end()));
+#else
+  return fs::path(text);
+#endif
+}
+
+// A fresh directory under the temporary folder (/tmp), removed with
+// everything in it at the end.
 struct TempDir {
   fs::path path;
   TempDir() {
+#ifdef _WIN32
+    // No mkdtemp: a random name, made only if no one has it yet.
+    std::random_device random;
+    do {
+      path = fs::temp_directory_path() / ("brimfold_test_" + std::to_string(random()));
+    } while (!fs::create_directory(path));
+#else
     std::string pattern = (fs::temp_directory_path() / "brimfold_test_XXXXXX").string();
     path = mkdtemp(pattern.data());
+#endif
   }
   ~TempDir() {
     std::error_code ec;
