@@ -56,6 +56,14 @@ inline std::wstring wide(const std::string& text) {
   return std::wstring(out.begin(), out.end());
 }
 
+// Whether this is Wine, whose console events differ from Windows' (see
+// PipedRun::interrupt).
+inline bool underWine() {
+  static const bool wine =
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return wine;
+}
+
 // A handle that is closed with its owner.
 class Handle {
  public:
@@ -213,7 +221,7 @@ inline Started startProgram(const RunOptions& opt, const fs::path& dir, HANDLE o
   const std::wstring program = wide(opt.program);
   const std::wstring cwd = wide(opt.cwd);
   const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
-                      (opt.ownGroup ? CREATE_NEW_PROCESS_GROUP : 0);
+                      (opt.ownGroup && !underWine() ? CREATE_NEW_PROCESS_GROUP : 0);
   for (const HANDLE h : inherited)
     SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   PROCESS_INFORMATION pi{};
@@ -296,9 +304,10 @@ class PipedRun {
 
   DWORD pid() const { return run_.pid; }
 
-  // Interrupts the run as Ctrl+Break in its console would. Needs
-  // opt.ownGroup: Ctrl+Break goes to a process group, and without one of
-  // its own the run would share the test's.
+  // Interrupts the run as Ctrl+Break in its console would: its console
+  // handlers run, on a thread of their own. Needs opt.ownGroup, as
+  // Ctrl+Break goes to a process group, and without one of its own the run
+  // would share the test's.
   void interrupt() const;
 
   // Whether the program has ended; its status is kept for finish().
@@ -444,9 +453,30 @@ class PipedRun {
   std::string read_;
 };
 
+// Windows sends Ctrl+Break to the run's group through the console that the
+// test shares with it. Where that fails, the run is given the thread that
+// the console would have started in it: CtrlRoutine, at the same address in
+// every process, as the system DLLs are. That is the way under Wine 8,
+// which sends no Ctrl+Break at all (GenerateConsoleCtrlEvent fails, with
+// ERROR_INVALID_ACCESS when the test has no console, as under ctest, and
+// ERROR_INVALID_HANDLE when it shares one) and whose CtrlRoutine ignores
+// every event in a new process group, not only Ctrl+C as Windows does: so
+// under Wine a run gets no group of its own (startProgram).
 inline void PipedRun::interrupt() const {
-  EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, run_.pid))
-      << "GenerateConsoleCtrlEvent: " << detail::lastError();
+  if (!run_.process || GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, run_.pid)) return;
+  const std::string generateFailure = detail::lastError();
+  FARPROC routine = nullptr;
+  for (const wchar_t* dll : {L"kernelbase.dll", L"kernel32.dll"}) {
+    if (routine == nullptr) routine = GetProcAddress(GetModuleHandleW(dll), "CtrlRoutine");
+  }
+  ASSERT_NE(routine, nullptr) << "GenerateConsoleCtrlEvent: " << generateFailure
+                              << "; and no CtrlRoutine";
+  const detail::Handle thread(CreateRemoteThread(
+      run_.process.get(), nullptr, 0,
+      reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(routine)),
+      reinterpret_cast<void*>(static_cast<std::uintptr_t>(CTRL_BREAK_EVENT)), 0, nullptr));
+  EXPECT_TRUE(thread) << "GenerateConsoleCtrlEvent: " << generateFailure
+                      << "; CreateRemoteThread: " << detail::lastError();
 }
 
 // A run held at a print: its standard output is a pipe that nobody reads,

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ void writeOut(const std::string& bytes) {
             nullptr);
 }
 
+std::atomic<DWORD> consoleEvent{0};
+
+BOOL WINAPI onConsoleEvent(DWORD type) {
+  consoleEvent = type + 1;
+  return TRUE;
+}
+
 // The child's part, named by the word after kChildFlag:
 //   args             prints argv[0] and its arguments, each with a NUL after it
 //   env              prints its environment the same way
@@ -43,6 +51,8 @@ void writeOut(const std::string& bytes) {
 //                    byte to FILE after each write
 //   spawn FILE       starts "sleep", writes its pid to FILE and sleeps
 //   sleep            sleeps
+//   break            says "ready" and exits with 10 + the console event that
+//                    comes within 30 s (CTRL_BREAK_EVENT: 11), or 9
 int childMain(int argc, wchar_t** argv) {
   const std::wstring what = argc > 2 ? argv[2] : L"";
   if (what == L"args") {
@@ -93,6 +103,11 @@ int childMain(int argc, wchar_t** argv) {
     Sleep(INFINITE);
   } else if (what == L"sleep") {
     Sleep(INFINITE);
+  } else if (what == L"break") {
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    writeOut("ready\n");
+    for (int waited = 0; waited < 3000 && consoleEvent == 0; ++waited) Sleep(10);
+    return consoleEvent == 0 ? 9 : static_cast<int>(10 + consoleEvent - 1);
   } else {
     return 3;
   }
@@ -296,6 +311,16 @@ TEST(WindowsProcess, HeldRunHasExactlyItsRoom) {
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(fs::file_size(marks), c.writes.size());
   }
+}
+
+// interrupt() reaches a run in a process group of its own as Ctrl+Break.
+TEST(WindowsProcess, InterruptIsCtrlBreak) {
+  RunOptions opt = child("break");
+  opt.ownGroup = true;
+  PipedRun run(opt);
+  ASSERT_TRUE(run.readUntil("ready\n"));
+  run.interrupt();
+  EXPECT_EQ(run.finish().status, 10 + CTRL_BREAK_EVENT);
 }
 
 }  // namespace
