@@ -376,9 +376,11 @@ class PipedRun {
                               std::to_wstring(GetCurrentProcessId()) + L"_" +
                               std::to_wstring(made++);
     constexpr DWORD kSize = 4096;
-    out_ = detail::Handle(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND,
-                                           PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1,
-                                           kSize, kSize, 0, nullptr));
+    // Made here first, so that the writing end opened next is this test's.
+    out_ = detail::Handle(CreateNamedPipeW(
+        name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, kSize,
+        kSize, 0, nullptr));
     if (!out_) {
       ADD_FAILURE() << "CreateNamedPipeW: " << detail::lastError();
       return {};
