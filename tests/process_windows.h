@@ -1,4 +1,4 @@
-// The Windows backend of process.h: CreateProcessW with its standard
+// The Windows backend of processes.h: CreateProcessW with its standard
 // streams in files or on a named pipe, each run in a job object of its own.
 #pragma once
 
@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "process.h"
+#include "processes.h"
 #include "test_util.h"
 #include "wtf8.h"
 

@@ -1,7 +1,7 @@
 // The Windows backend of the end-to-end tests' runs (process_windows.h),
 // against a child that reports what it was given: this test program itself,
 // started again with kChildFlag, which is handled before main().
-#include "process.h"
+#include "processes.h"
 
 #include <shellapi.h>
 

@@ -234,10 +234,16 @@ TEST_P(RandomFillPathTest, SmallSizesFillExactlyN) {
 
 // Each instance named by its path: "AllPaths/RandomFillPathTest.X/avx2".
 std::string pathName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
+#if defined(__x86_64__) || defined(__i386__)
 INSTANTIATE_TEST_SUITE_P(AllPaths, RandomFillPathTest,
                          ::testing::Values("portable", "avx2", "avx512"), pathName);
 INSTANTIATE_TEST_SUITE_P(VectorPaths, VectorPathTest, ::testing::Values("avx2", "avx512"),
                          pathName);
+#else
+// Elsewhere the portable path is the only one.
+INSTANTIATE_TEST_SUITE_P(AllPaths, RandomFillPathTest, ::testing::Values("portable"), pathName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(VectorPathTest);
+#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 // The CPU's features as the kernel lists them in /proc/cpuinfo, read apart

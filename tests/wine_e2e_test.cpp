@@ -323,6 +323,35 @@ TEST_P(WineFromLinux, CtrlCAtTheMenuEndsItWithTheRecordAlone) {
 
 #endif  // _WIN32
 
+// Ctrl+Break while a file is written, sent to the run's own process group
+// as a console sends it: the run stops before its next block, records the
+// unfinished file and how much of it was written, and ends with
+// STATUS_CONTROL_C_EXIT. (Ctrl+C typed in a console is the Linux-hosted
+// case above.)
+TEST_P(Windows, CtrlBreakLeavesARecordOfTheUnfinishedFile) {
+  const path data = tmp.path / "data";
+  fs::create_directories(data);
+  RunOptions opt = options({"-d", typed(data), "-n", "2", "-s", "4000000000"});
+  opt.ownGroup = true;
+  PipedRun run(opt);
+  const bool reached = run.readUntil("sample_1: 20,971,520 / 4,000,000,000");
+  run.interrupt();
+  const RunResult r = run.finish();
+  ASSERT_TRUE(reached) << r.out;
+  EXPECT_EQ(static_cast<unsigned>(r.status), 0xC000013Au);
+  // The progress line was ended.
+  EXPECT_TRUE(r.out.ends_with("\n")) << r.out;
+  const std::vector<std::string> m = messages();
+  ASSERT_FALSE(m.empty());
+  const std::string said = "Errer: interrupted by Ctrl+Break: " + shown(data) + "/sample_1 holds ";
+  ASSERT_EQ(m.back().rfind(said, 0), 0u) << m.back();
+  const std::intmax_t size = testutil::fileSize(data / "sample_1");
+  EXPECT_EQ(m.back().substr(said.size()), std::to_string(size) + " of 4000000000 bytes");
+  EXPECT_LT(size, 4000000000);
+  EXPECT_EQ(size % 10485760, 0);  // whole blocks only
+  EXPECT_FALSE(fs::exists(data / "sample_2"));
+}
+
 // The start-up's own checks, in a Windows process beside the program.
 TEST_P(Windows, StartUpTurnsOffTheDiskDialogs) {
   const path checks = path(runner().built()).parent_path() / "windows_startup_test.exe";
