@@ -155,17 +155,11 @@ class PipedRun {
   // Reads the output until what the program printed holds wanted. False
   // when its output ends without it, or after a minute.
   bool readUntil(const std::string& wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (output().find(wanted) == std::string::npos) {
-      if (!pump() || std::chrono::steady_clock::now() > deadline) {
-        return output().find(wanted) != std::string::npos;
-      }
-    }
-    return true;
+    return testutil::readUntil(text_, wanted, [this] { return pump(); });
   }
 
   // What the program has printed so far, as far as it has been read.
-  std::string output() const { return read_.substr(std::min(filler_.size(), read_.size())); }
+  std::string output() const { return text_.output(); }
 
   // Reads the rest of the output and waits for the program to end. Returns
   // its status, all it printed and its standard error.
@@ -176,7 +170,7 @@ class PipedRun {
     RunResult result;
     result.err = readFile(io_.path / "err");
     result.status = detail::statusOf(raw_, result.err);
-    EXPECT_EQ(read_.substr(0, filler_.size()), filler_) << "the bytes that held the pipe";
+    text_.expectFillerFirst();
     result.out = output();
     return result;
   }
@@ -202,9 +196,9 @@ class PipedRun {
       if (capacity < 0 || static_cast<std::size_t>(capacity) < room) {
         ADD_FAILURE() << "no pipe of one page with room for " << room << " bytes";
       } else {
-        filler_.assign(static_cast<std::size_t>(capacity) - room, '-');
-        EXPECT_EQ(write(fds[1], filler_.data(), filler_.size()),
-                  static_cast<ssize_t>(filler_.size()));
+        text_.filler.assign(static_cast<std::size_t>(capacity) - room, '-');
+        EXPECT_EQ(write(fds[1], text_.filler.data(), text_.filler.size()),
+                  static_cast<ssize_t>(text_.filler.size()));
       }
     }
     pid_ = detail::startProgram(opt, io_.path, fds[1]);
@@ -222,7 +216,7 @@ class PipedRun {
     if (poll(&ready, 1, 50) > 0) {
       char buf[65536];
       const ssize_t n = read(out_, buf, sizeof buf);
-      if (n > 0) read_.append(buf, static_cast<std::size_t>(n));
+      if (n > 0) text_.append(buf, static_cast<std::size_t>(n));
       return n > 0 || (n < 0 && errno == EINTR);
     }
     return !endedBefore;
@@ -233,8 +227,7 @@ class PipedRun {
   bool reaped_ = false;
   int raw_ = 0;  // as waitpid() gave it, once reaped
   int out_ = -1;
-  std::string filler_;
-  std::string read_;
+  PipeText text_;
 };
 
 // A run held at a print: its standard output is a pipe of one page that

@@ -320,17 +320,11 @@ class PipedRun {
   // Reads the output until what the program printed holds wanted. False
   // when its output ends without it, or after a minute.
   bool readUntil(const std::string& wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (output().find(wanted) == std::string::npos) {
-      if (!pump() || std::chrono::steady_clock::now() > deadline) {
-        return output().find(wanted) != std::string::npos;
-      }
-    }
-    return true;
+    return testutil::readUntil(text_, wanted, [this] { return pump(); });
   }
 
   // What the program has printed so far, as far as it has been read.
-  std::string output() const { return read_.substr(std::min(filler_.size(), read_.size())); }
+  std::string output() const { return text_.output(); }
 
   // Reads the rest of the output and waits for the program to end. Returns
   // its status, all it printed and its standard error. A run still going
@@ -346,7 +340,7 @@ class PipedRun {
     while (pump()) {
     }
     result.err = readFile(io_.path / "err");
-    EXPECT_EQ(read_.substr(0, filler_.size()), filler_) << "the bytes that held the pipe";
+    text_.expectFillerFirst();
     result.out = output();
     return result;
   }
@@ -421,7 +415,7 @@ class PipedRun {
       ADD_FAILURE() << "making room in the pipe: " << detail::lastError();
       return {};
     }
-    filler_.assign(capacity - room, '-');
+    text_.filler.assign(capacity - room, '-');
     return writer;
   }
 
@@ -443,7 +437,7 @@ class PipedRun {
     if (!ReadFile(out_.get(), buf, std::min<DWORD>(available, sizeof buf), &n, nullptr)) {
       return false;
     }
-    read_.append(buf, n);
+    text_.append(buf, n);
     return true;
   }
 
@@ -451,8 +445,7 @@ class PipedRun {
   detail::Handle out_;  // the pipe's reading end
   detail::Started run_;
   bool ended_ = false;
-  std::string filler_;
-  std::string read_;
+  PipeText text_;
 };
 
 // Windows sends Ctrl+Break to the run's group through the console that the

@@ -11,9 +11,13 @@
 //   fileHolds   whether a file holds so many bytes, for a HeldRun's reached().
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace testutil {
 
@@ -41,6 +45,39 @@ struct RunOptions {
   std::function<void()> inChild;  // set-up in the child, after its streams and folder, before exec
 #endif
 };
+
+// What the pipe of a piped run has given so far: first the bytes that the
+// test put there to hold it (filler, set before the program starts), then
+// what the program printed.
+class PipeText {
+ public:
+  std::string filler;
+
+  void append(const char* data, std::size_t n) { read_.append(data, n); }
+  // What the program has printed so far, as far as it has been read.
+  std::string output() const { return read_.substr(std::min(filler.size(), read_.size())); }
+  // The filler must come back first, whole.
+  void expectFillerFirst() const {
+    EXPECT_EQ(read_.substr(0, filler.size()), filler) << "the bytes that held the pipe";
+  }
+
+ private:
+  std::string read_;
+};
+
+// Reads through pump (which waits a moment, reads what has come into text
+// and says false once no more can come) until what the program printed
+// holds wanted. False when its output ends without it, or after a minute.
+template <typename Pump>
+bool readUntil(const PipeText& text, const std::string& wanted, Pump pump) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (text.output().find(wanted) == std::string::npos) {
+    if (!pump() || std::chrono::steady_clock::now() > deadline) {
+      return text.output().find(wanted) != std::string::npos;
+    }
+  }
+  return true;
+}
 
 }  // namespace testutil
 
