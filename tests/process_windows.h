@@ -474,40 +474,4 @@ inline void PipedRun::interrupt() const {
                       << "; CreateRemoteThread: " << detail::lastError();
 }
 
-// A run held at a print: its standard output is a pipe that nobody reads,
-// filled beforehand to leave room bytes, so that the run stops for certain
-// at its first print beyond them and stays there until the test reads
-// (readUntil, finish). The constructor returns once reached() holds (a file
-// written so far, a log emptied), the run has ended, or a minute has
-// passed; held() tells which.
-class HeldRun : public PipedRun {
- public:
-  HeldRun(const RunOptions& opt, std::size_t room, const std::function<bool()>& reached = {})
-      : PipedRun(opt, room) {
-    if (!reached) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!ended() && std::chrono::steady_clock::now() < deadline) {
-      if (reached()) {
-        held_ = !ended();
-        return;
-      }
-      Sleep(10);
-    }
-  }
-
-  // Whether reached() held while the run was still under way.
-  bool held() const { return held_; }
-
- private:
-  bool held_ = false;
-};
-
-// Whether the file at path holds size bytes now, for a HeldRun's reached().
-inline std::function<bool()> fileHolds(const fs::path& path, std::uintmax_t size) {
-  return [path, size] {
-    std::error_code ec;
-    return fs::file_size(path, ec) == size && !ec;
-  };
-}
-
 }  // namespace testutil

@@ -5,16 +5,19 @@
 // CreateProcessW, redirected handles and a job object). Each backend gives
 //   runProgram  runs to its end, its standard output and error in files;
 //   PipedRun    its standard output on a pipe that the test reads as it goes;
-//   HeldRun     a PipedRun whose pipe has room for only so many bytes, so
-//               that the run stops at its first print beyond them until the
-//               test reads on;
-//   fileHolds   whether a file holds so many bytes, for a HeldRun's reached().
+// and, here for both, HeldRun, a PipedRun whose pipe has room for only so
+// many bytes, so that the run stops at its first print beyond them until
+// the test reads on, and fileHolds, whether a file holds so many bytes,
+// for a HeldRun's reached().
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,3 +89,43 @@ bool readUntil(const PipeText& text, const std::string& wanted, Pump pump) {
 #else
 #include "process_posix.h"
 #endif
+
+namespace testutil {
+
+// A run held at a print: its standard output is a pipe that nobody reads,
+// filled beforehand to leave room bytes (the backend's PipedRun), so that
+// the run stops for certain at its first print beyond them and stays there
+// until the test reads (readUntil, finish). The constructor returns once
+// reached() holds (a file written so far, a log emptied), the run has
+// ended, or a minute has passed; held() tells which.
+class HeldRun : public PipedRun {
+ public:
+  HeldRun(const RunOptions& opt, std::size_t room, const std::function<bool()>& reached = {})
+      : PipedRun(opt, room) {
+    if (!reached) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ended() && std::chrono::steady_clock::now() < deadline) {
+      if (reached()) {
+        held_ = !ended();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  // Whether reached() held while the run was still under way.
+  bool held() const { return held_; }
+
+ private:
+  bool held_ = false;
+};
+
+// Whether the file at path holds size bytes now, for a HeldRun's reached().
+inline std::function<bool()> fileHolds(const std::filesystem::path& path, std::uintmax_t size) {
+  return [path, size] {
+    std::error_code ec;
+    return std::filesystem::file_size(path, ec) == size && !ec;
+  };
+}
+
+}  // namespace testutil
