@@ -79,11 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t pos = 0;
   LineReader reader;
-  reader.read = [text, piece, &pos](char* buf, std::size_t n) -> std::ptrdiff_t {
-    const std::size_t take = std::min({n, piece == 0 ? n : piece, text.size() - pos});
-    std::memcpy(buf, text.data() + pos, take);
-    pos += take;
-    return static_cast<std::ptrdiff_t>(take);
+  reader.read = [text, piece, &pos](char* buf, std::size_t n, std::size_t* got) {
+    *got = std::min({n, piece == 0 ? n : piece, text.size() - pos});
+    std::memcpy(buf, text.data() + pos, *got);
+    pos += *got;
+    return platform::Result{platform::Result::kDone};
   };
 
   Console console;

@@ -33,13 +33,14 @@ bool LineReader::readMore() {
   pending.erase(0, start_);
   start_ = 0;
   char chunk[kReadChunk];
-  const std::ptrdiff_t got = read(chunk, sizeof chunk);
-  if (got > 0) {
-    appendInput(std::string_view(chunk, static_cast<std::size_t>(got)));
+  std::size_t got = 0;
+  const platform::Result result = read(chunk, sizeof chunk, &got);
+  if (result && got > 0) {
+    appendInput(std::string_view(chunk, got));
     return true;
   }
   ended_ = true;
-  interrupted_ = got == kReadInterrupted;
+  interrupted_ = result.kind == platform::Result::kInterrupted;
   // A UTF-16 character that the input ended inside.
   const std::size_t before = pending.size();
   utf16_.finish(&pending);

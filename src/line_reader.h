@@ -7,16 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform.h"
 #include "utf16_decoder.h"
 
 // The longest line handed out; the rest of a longer line is read and
 // dropped, so that memory stays bounded whatever arrives.
 inline constexpr std::size_t kMaxLine = std::size_t{1} << 20;
-
-// What a byte source returns instead of a count of bytes: the input could
-// not be read, or an interruption cut the read short.
-inline constexpr std::ptrdiff_t kReadFailed = -1;
-inline constexpr std::ptrdiff_t kReadInterrupted = -2;
 
 // How readLine went: a line, no more lines (the end of the input or a read
 // error), or a read cut short by an interruption. True only for a line.
@@ -29,9 +25,9 @@ struct LineRead {
 // Reads lines from a byte source (standard input by default).
 class LineReader {
  public:
-  // Returns the count of bytes read, 0 at the end of input, kReadFailed or
-  // kReadInterrupted.
-  std::function<std::ptrdiff_t(char*, std::size_t)> read;
+  // Reads up to n bytes into buf as platform::readStdin does: done with the
+  // count in *got, 0 at the end of the input; failed, or interrupted.
+  std::function<platform::Result(char* buf, std::size_t n, std::size_t* got)> read;
   std::string pending;  // UTF-8 text read; that from start_ on not yet handed out
 
  private:

@@ -81,17 +81,6 @@ Outcome noAnswer(LineRead read) {
                  {}};
 }
 
-// Standard input as the menu's byte source.
-std::ptrdiff_t readStandardInput(char* buf, std::size_t n) {
-  std::size_t got = 0;
-  switch (platform::readStdin(buf, n, &got).kind) {
-    case platform::Result::kDone: return static_cast<std::ptrdiff_t>(got);
-    case platform::Result::kFailed: return kReadFailed;
-    case platform::Result::kInterrupted: return kReadInterrupted;
-  }
-  return kReadFailed;
-}
-
 }  // namespace
 
 std::int64_t parseMenuNumber(std::string_view text) {
@@ -149,6 +138,6 @@ Outcome runMenuFrom(Console& console, RunLog& log, LineReader* reader, Settings 
 
 Outcome runMenu(Console& console, RunLog& log, const Settings& settings) {
   LineReader reader;
-  reader.read = readStandardInput;
+  reader.read = platform::readStdin;
   return runMenuFrom(console, log, &reader, settings);
 }

@@ -28,16 +28,15 @@ Outcome runMenuWith(const Settings& settings, const std::string& input, bool int
   RunLog log(console);
   std::size_t pos = 0;
   LineReader reader;
-  reader.read = [&](char* buf, std::size_t n) -> std::ptrdiff_t {
-    if (pos == input.size()) {
-      if (!interruptAtEnd) return 0;
+  reader.read = [&](char* buf, std::size_t n, std::size_t* got) {
+    if (pos == input.size() && interruptAtEnd) {
       fakeplatform::state().interrupt("SIGINT");
-      return kReadInterrupted;
+      return platform::Result{platform::Result::kInterrupted};
     }
-    const std::size_t take = std::min(n, input.size() - pos);
-    std::memcpy(buf, input.data() + pos, take);
-    pos += take;
-    return static_cast<std::ptrdiff_t>(take);
+    *got = std::min(n, input.size() - pos);
+    std::memcpy(buf, input.data() + pos, *got);
+    pos += *got;
+    return platform::Result{platform::Result::kDone};
   };
   return runMenuFrom(console, log, &reader, settings);
 }
