@@ -43,21 +43,21 @@ struct Dialogue {
 };
 
 // Shows the prompt and reads the answer.
-LineRead ask(Dialogue d, std::string_view prompt, std::string* line) {
+platform::Result ask(Dialogue d, std::string_view prompt, std::string* line) {
   d.console.printUnbuffered(prompt);
   return readLine(d.reader, line);
 }
 
-// The size dialogue; a line for each answer read.
-LineRead askSize(Dialogue d, std::int64_t* size) {
+// The size dialogue; done when every answer it asked for was read.
+platform::Result askSize(Dialogue d, std::int64_t* size) {
   std::string unit;
-  if (const LineRead read = ask(d, "容量単位を入力してください [B/KB/MB/GB/TB]:", &unit);
+  if (const platform::Result read = ask(d, "容量単位を入力してください [B/KB/MB/GB/TB]:", &unit);
       !read || unit.empty()) {
     return read;
   }
   const int exp = unitExponent(unit);
   std::string typed;
-  if (const LineRead read = ask(d, "サイズを入力してください:", &typed); !read) return read;
+  if (const platform::Result read = ask(d, "サイズを入力してください:", &typed); !read) return read;
   const std::int64_t s = parseMenuNumber(typed);
   std::int64_t coe = 1;
   for (int i = 0; i < exp; ++i) coe *= 1024;
@@ -67,17 +67,17 @@ LineRead askSize(Dialogue d, std::int64_t* size) {
     d.console.printUnbuffered(shown + " は範囲外です");
     d.log.writeFailure("size out of range: " + std::to_string(s) + " x 1024^" +
                        std::to_string(exp));
-    return {LineRead::kLine};
+    return {platform::Result::kDone};
   }
   *size = product;
   d.console.printUnbuffered(shown + " = " + addComma(*size));
-  return {LineRead::kLine};
+  return {platform::Result::kDone};
 }
 
 // How the menu ends when an answer could not be read.
-Outcome noAnswer(LineRead read) {
-  return Outcome{read.kind == LineRead::kInterrupted ? Outcome::Ending::kInterrupted
-                                                     : Outcome::Ending::kMenuQuit,
+Outcome noAnswer(platform::Result read) {
+  return Outcome{read.kind == platform::Result::kInterrupted ? Outcome::Ending::kInterrupted
+                                                             : Outcome::Ending::kMenuQuit,
                  {}};
 }
 
@@ -107,7 +107,7 @@ Outcome runMenuFrom(Console& console, RunLog& log, LineReader* reader, Settings 
     log.write(settingsRecord(settings));
     showMenu(console, settings);
     std::string choice;
-    LineRead read = readLine(reader, &choice);
+    platform::Result read = readLine(reader, &choice);
     if (!read) return noAnswer(read);
     log.write("Menu Answer = " + choice);
     std::string typed;

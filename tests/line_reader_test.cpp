@@ -196,32 +196,33 @@ TEST(ReadLine, MemoryStaysBoundedOnEndlessInput) {
   }
 }
 
-// A read that fails or is interrupted ends the lines. After a failure the
-// last line counts even without its line end; after an interruption it was
-// still being typed and is dropped, and the read says interrupted.
+// The end of the input, a read that fails or one that is interrupted ends
+// the lines. After the end or a failure the last line counts even without
+// its line end, and the read says failed; after an interruption that line
+// was still being typed and is dropped, and the read says interrupted.
 TEST(ReadLine, EndsOnReadErrorOrInterruption) {
   struct Case {
     const char* name;
     std::string bytes;           // handed out, as much as each read takes, before the end
-    platform::Result::Kind end;  // how the read after them ends
+    platform::Result::Kind end;  // how the read after them ends (done: with nothing)
     std::vector<std::string> lines;
-    LineRead::Kind last;  // what every read after the lines says
+    platform::Result::Kind last;  // what every read after the lines says
   };
-  using L = LineRead;
   using R = platform::Result;
   const std::string cutUnit = kLeBom + le(u"1\n2") + "3";
   const std::string longLine(kMaxLine + 2, 'x');
   const Case kCases[] = {
-      {"utf-8", "1\n2", R::kFailed, {"1", "2"}, L::kEnded},
-      {"utf-16 cut inside a unit", cutUnit, R::kFailed, {"1", "2" + kReplacement}, L::kEnded},
-      {"a half-typed answer", "0", R::kInterrupted, {}, L::kInterrupted},
-      {"whole lines before it", "3\n\n5", R::kInterrupted, {"3", ""}, L::kInterrupted},
-      {"half a line end", "1\r", R::kInterrupted, {}, L::kInterrupted},
-      {"after a whole line", "1\n", R::kInterrupted, {"1"}, L::kInterrupted},
-      {"utf-16 inside a unit", cutUnit, R::kInterrupted, {"1"}, L::kInterrupted},
-      {"inside the byte-order mark", "\xEF\xBB", R::kInterrupted, {}, L::kInterrupted},
+      {"the end", "1\n2", R::kDone, {"1", "2"}, R::kFailed},
+      {"utf-8", "1\n2", R::kFailed, {"1", "2"}, R::kFailed},
+      {"utf-16 cut inside a unit", cutUnit, R::kFailed, {"1", "2" + kReplacement}, R::kFailed},
+      {"a half-typed answer", "0", R::kInterrupted, {}, R::kInterrupted},
+      {"whole lines before it", "3\n\n5", R::kInterrupted, {"3", ""}, R::kInterrupted},
+      {"half a line end", "1\r", R::kInterrupted, {}, R::kInterrupted},
+      {"after a whole line", "1\n", R::kInterrupted, {"1"}, R::kInterrupted},
+      {"utf-16 inside a unit", cutUnit, R::kInterrupted, {"1"}, R::kInterrupted},
+      {"inside the byte-order mark", "\xEF\xBB", R::kInterrupted, {}, R::kInterrupted},
       // Its first kMaxLine bytes are read, the rest is being dropped.
-      {"a line over the limit", longLine, R::kInterrupted, {}, L::kInterrupted},
+      {"a line over the limit", longLine, R::kInterrupted, {}, R::kInterrupted},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -231,6 +232,7 @@ TEST(ReadLine, EndsOnReadErrorOrInterruption) {
     reader.read = [&](char* buf, std::size_t n, std::size_t* got) {
       if (sent == c.bytes.size()) {
         ++ends;
+        *got = 0;
         return platform::Result{c.end};
       }
       *got = std::min(n, c.bytes.size() - sent);
@@ -240,7 +242,7 @@ TEST(ReadLine, EndsOnReadErrorOrInterruption) {
     };
     std::vector<std::string> lines;
     std::string line;
-    LineRead read{LineRead::kLine};
+    platform::Result read{platform::Result::kDone};
     while ((read = readLine(&reader, &line))) lines.push_back(line);
     // The count first: a line of a MiB is no message to read.
     EXPECT_EQ(lines.size(), c.lines.size());
