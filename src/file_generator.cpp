@@ -212,7 +212,7 @@ platform::Result fillSample(ConsoleAndLog out, Blocks& blocks, const SampleNames
 // The end of a run that an interruption stopped: its open line ended.
 Outcome stopped(ConsoleAndLog out, std::optional<UnfinishedFile> unfinished) {
   out.progress.stopping();
-  return Outcome{Outcome::Ending::kInterrupted, std::move(unfinished)};
+  return Outcome{{platform::Result::kInterrupted}, std::move(unfinished)};
 }
 
 }  // namespace
@@ -236,7 +236,7 @@ Outcome brimfold(Console& console, RunLog& log, const Settings& settings) {
   if (settings.size < 0) {
     progress.sizeRefused();
     log.writeFailure("size must be 0 or more: " + std::to_string(settings.size));
-    return Outcome{Outcome::Ending::kSomeFailed, std::nullopt};
+    return Outcome{{platform::Result::kFailed}, std::nullopt};
   }
   seedRandom(static_cast<std::uint64_t>(platform::nanosSinceEpoch()));
   Blocks blocks = planBlocks(log, settings.size);
@@ -270,6 +270,5 @@ Outcome brimfold(Console& console, RunLog& log, const Settings& settings) {
     if (filled.kind == platform::Result::kFailed) allWritten = false;
   }
   progress.runEnds();
-  return Outcome{allWritten ? Outcome::Ending::kAllWritten : Outcome::Ending::kSomeFailed,
-                 std::nullopt};
+  return Outcome{{allWritten ? platform::Result::kDone : platform::Result::kFailed}, std::nullopt};
 }

@@ -74,13 +74,6 @@ platform::Result askSize(Dialogue d, std::int64_t* size) {
   return {platform::Result::kDone};
 }
 
-// How the menu ends when an answer could not be read.
-Outcome noAnswer(platform::Result read) {
-  return Outcome{read.kind == platform::Result::kInterrupted ? Outcome::Ending::kInterrupted
-                                                             : Outcome::Ending::kMenuQuit,
-                 {}};
-}
-
 }  // namespace
 
 std::int64_t parseMenuNumber(std::string_view text) {
@@ -108,26 +101,26 @@ Outcome runMenuFrom(Console& console, RunLog& log, LineReader* reader, Settings 
     showMenu(console, settings);
     std::string choice;
     platform::Result read = readLine(reader, &choice);
-    if (!read) return noAnswer(read);
+    if (!read) return Outcome{read, {}};
     log.write("Menu Answer = " + choice);
     std::string typed;
     if (choice == "1") {
       if (read = ask(d, "作成先ディレクトリのパスを入力してください:", &typed); !read) {
-        return noAnswer(read);
+        return Outcome{read, {}};
       }
       if (!typed.empty()) settings.dir = cleanDir(typed);
     } else if (choice == "2") {
-      if (read = askSize(d, &settings.size); !read) return noAnswer(read);
+      if (read = askSize(d, &settings.size); !read) return Outcome{read, {}};
     } else if (choice == "3") {
-      if (read = ask(d, "作成個数を入力してください:", &typed); !read) return noAnswer(read);
+      if (read = ask(d, "作成個数を入力してください:", &typed); !read) return Outcome{read, {}};
       if (!typed.empty()) settings.num = parseMenuNumber(typed);
     } else if (choice == "0") {
       Outcome run = brimfold(console, log, settings);
-      if (run.ending == Outcome::Ending::kInterrupted) return run;
+      if (run.result.kind == platform::Result::kInterrupted) return run;
     } else if (choice == "q") {
-      return Outcome{Outcome::Ending::kMenuQuit, {}};
+      return Outcome{{platform::Result::kDone}, {}};
     } else if (choice == "d") {
-      if (read = ask(d, "Debug:", &typed); !read) return noAnswer(read);
+      if (read = ask(d, "Debug:", &typed); !read) return Outcome{read, {}};
       console.printUnbuffered(typed + "\n");
     } else {
       console.printUnbuffered(choice + "\n対応する数字を入力して下さい\n");
