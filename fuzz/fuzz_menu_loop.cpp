@@ -31,6 +31,7 @@ std::size_t countOf(std::string_view text, std::string_view part) {
 struct Expected {
   std::size_t menus = 0;        // times the menu is shown
   std::size_t generations = 0;  // times "0" starts a run
+  bool quit = false;            // left by "q" rather than at the end of the lines
 };
 
 // What the answers should lead to: each menu takes one answer, the
@@ -47,7 +48,11 @@ Expected expectedFor(const std::vector<std::string>& lines) {
   std::string answer, typed;
   for (;;) {
     ++e.menus;
-    if (!take(&answer) || answer == "q") break;
+    if (!take(&answer)) break;
+    if (answer == "q") {
+      e.quit = true;
+      break;
+    }
     if (answer == "1" || answer == "3" || answer == "d") {
       if (!take(&typed)) break;
     } else if (answer == "2") {
@@ -79,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t pos = 0;
   LineReader reader;
-  reader.read = [text, piece, &pos](char* buf, std::size_t n) -> std::ptrdiff_t {
-    const std::size_t take = std::min({n, piece == 0 ? n : piece, text.size() - pos});
-    std::memcpy(buf, text.data() + pos, take);
-    pos += take;
-    return static_cast<std::ptrdiff_t>(take);
+  reader.read = [text, piece, &pos](char* buf, std::size_t n, std::size_t* got) {
+    *got = std::min({n, piece == 0 ? n : piece, text.size() - pos});
+    std::memcpy(buf, text.data() + pos, *got);
+    pos += *got;
+    return platform::Result{platform::Result::kDone};
   };
 
   Console console;
@@ -94,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fake.overBudget) return -1;
 
   const std::string seen = fuzzutil::shown(text);
-  FUZZ_CHECK(outcome.ending == Outcome::Ending::kMenuQuit, seen);
   const Expected e = expectedFor(lines);
+  FUZZ_CHECK(outcome.result.kind == (e.quit ? platform::Result::kDone : platform::Result::kFailed),
+             seen);
   // Typed text is echoed, but never with a line end inside, so the prompt
   // after the menu's closing rule cannot be forged.
   FUZZ_CHECK(

@@ -2,8 +2,8 @@
 // size: the lines are those of a plain split, whatever the pieces.
 //
 // Input: one byte of settings (bits 0-2: how many piece sizes follow, bit 3:
-// the source ends with a read error instead of 0), the piece sizes (one byte
-// each, 255 meaning as much as asked for), then the text.
+// the source ends with a failed read instead of its end), the piece sizes
+// (one byte each, 255 meaning as much as asked for), then the text.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -32,17 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   auto source = std::make_shared<Source>();
   LineReader reader;
-  reader.read = [text, pieces, endsWithError, source](char* buf, std::size_t n) -> std::ptrdiff_t {
+  reader.read = [text, pieces, endsWithError, source](char* buf, std::size_t n, std::size_t* got) {
     if (source->endSent) ++source->callsAfterEnd;
     const std::size_t piece = pieces[source->calls++ % pieces.size()];
-    const std::size_t take = std::min({n, piece, text.size() - source->pos});
-    if (take == 0) {
+    *got = std::min({n, piece, text.size() - source->pos});
+    if (*got == 0) {
       source->endSent = true;
-      return endsWithError ? -1 : 0;
+      return platform::Result{endsWithError ? platform::Result::kFailed : platform::Result::kDone};
     }
-    std::memcpy(buf, text.data() + source->pos, take);
-    source->pos += take;
-    return static_cast<std::ptrdiff_t>(take);
+    std::memcpy(buf, text.data() + source->pos, *got);
+    source->pos += *got;
+    return platform::Result{platform::Result::kDone};
   };
 
   std::vector<std::string> lines;

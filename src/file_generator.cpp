@@ -11,10 +11,6 @@
 
 namespace {
 
-// How one step of a file went: done, failed (and reported), or stopped by
-// an interruption before anything was reported.
-enum class Step { kDone, kFailed, kInterrupted };
-
 bool interrupted() { return platform::interruption() != nullptr; }
 
 struct ConsoleAndLog {
@@ -117,19 +113,19 @@ FolderNames folderNames(const TargetDir& dir) {
 
 // Opens and locks the folder for the run, so that no other run empties or
 // writes the same files meanwhile, after waiting for one that holds it.
-// False when an interruption came while waiting.
-bool holdFolder(ConsoleAndLog out, const FolderNames& names, platform::HeldFolder* folder) {
+// Interrupted when an interruption came while waiting; otherwise done, also
+// when the wait failed, and the run goes on without the lock.
+platform::Result holdFolder(ConsoleAndLog out, const FolderNames& names,
+                            platform::HeldFolder* folder) {
   std::string err;
   switch (platform::lockFolder(names.opened, names.shown, folder, &err)) {
     case platform::FolderLock::kHeld:
-      // Done, or interrupted: a wait that failed lets the run go on.
-      return static_cast<bool>(
-          waitForOtherRun(out, names.shown, [&] { return platform::awaitFolder(**folder); }));
+      return waitForOtherRun(out, names.shown, [&] { return platform::awaitFolder(**folder); });
     case platform::FolderLock::kNoLocks:
       out.log.writeFailure(
           err + " (the run goes on without a lock: another run could write the same files)");
-      return true;
-    default: return true;
+      return {platform::Result::kDone};
+    default: return {platform::Result::kDone};
   }
 }
 
@@ -142,13 +138,13 @@ struct SampleFile {
 // Creates (or empties) the file that names names in folder into file,
 // after waiting for another run that holds it. A failure is reported;
 // kInterrupted leaves nothing of the file emptied or written.
-Step createSample(ConsoleAndLog out, const platform::Folder& folder, const SampleNames& names,
-                  SampleFile* file) {
+platform::Result createSample(ConsoleAndLog out, const platform::Folder& folder,
+                              const SampleNames& names, SampleFile* file) {
   std::string err;
   platform::Result emptied{platform::Result::kFailed};
   switch (platform::createFile(folder, names.fileName, names.filePath, &file->handle, &err)) {
-    case platform::Created::kDone: return Step::kDone;
-    case platform::Created::kInterrupted: return Step::kInterrupted;
+    case platform::Created::kDone: return {platform::Result::kDone};
+    case platform::Created::kInterrupted: return {platform::Result::kInterrupted};
     case platform::Created::kFailed: break;
     case platform::Created::kHeld:
       emptied = waitForOtherRun(out, names.filePath, [&] {
@@ -156,66 +152,67 @@ Step createSample(ConsoleAndLog out, const platform::Folder& folder, const Sampl
       });
       break;
   }
-  if (emptied) return Step::kDone;
-  if (emptied.kind == platform::Result::kInterrupted) return Step::kInterrupted;
+  if (emptied.kind != platform::Result::kFailed) return emptied;
   out.progress.createFailed(names.filePath);
   out.log.writeFailure(err);
-  return Step::kFailed;
+  return emptied;
 }
 
 // Fills and writes one block of n bytes from buf that brings the file at
 // path to reached bytes, with its progress.
-Step writeBlock(ConsoleAndLog out, const std::string& path, SampleFile* file, std::uint8_t* buf,
-                std::int64_t n, std::int64_t reached, bool lastBlock) {
+platform::Result writeBlock(ConsoleAndLog out, const std::string& path, SampleFile* file,
+                            std::uint8_t* buf, std::int64_t n, std::int64_t reached,
+                            bool lastBlock) {
   out.progress.blockFilling(reached, lastBlock, n);
-  if (interrupted()) return Step::kInterrupted;
+  if (interrupted()) return {platform::Result::kInterrupted};
   fillRandom(buf, static_cast<std::size_t>(n));
   out.progress.blockWriting(n);
-  if (interrupted()) return Step::kInterrupted;
+  if (interrupted()) return {platform::Result::kInterrupted};
   if (n > 0) {
     std::string err;
     const platform::Result written = platform::writeFile(
         file->handle, path, buf, static_cast<std::size_t>(n), &file->written, &err);
-    if (written.kind == platform::Result::kInterrupted) return Step::kInterrupted;
+    if (written.kind == platform::Result::kInterrupted) return written;
     if (written.kind == platform::Result::kFailed) {
       out.progress.writeFailed(path);
       out.log.writeFailure(err);
-      return Step::kFailed;
+      return written;
     }
   }
   out.progress.blockDone();
-  return Step::kDone;
+  return {platform::Result::kDone};
 }
 
 // Closes the file at path; a failure is reported.
-Step closeSample(ConsoleAndLog out, const std::string& path, SampleFile* file) {
+platform::Result closeSample(ConsoleAndLog out, const std::string& path, SampleFile* file) {
   std::string err;
-  if (platform::closeFile(&file->handle, path, &err)) return Step::kDone;
+  if (platform::closeFile(&file->handle, path, &err)) return {platform::Result::kDone};
   out.progress.closeFailed(path);
   out.log.writeFailure(err);
-  return Step::kFailed;
+  return {platform::Result::kFailed};
 }
 
 // Writes the blocks of the created file that names names, with its
 // progress line, and closes it. After kFailed (reported) or kInterrupted
 // the file is left open, holding file->written bytes.
-Step fillSample(ConsoleAndLog out, Blocks& blocks, const SampleNames& names, SampleFile* file) {
+platform::Result fillSample(ConsoleAndLog out, Blocks& blocks, const SampleNames& names,
+                            SampleFile* file) {
   out.progress.fileStarts(names.fileName);
   for (std::int64_t j = 1; j <= blocks.cnt; ++j) {
-    const Step step =
+    const platform::Result step =
         writeBlock(out, names.filePath, file, blocks.bsPar.get(), sizePar, j * sizePar, false);
-    if (step != Step::kDone) return step;
+    if (!step) return step;
   }
-  const Step step = writeBlock(out, names.filePath, file, blocks.bsFrac.get(), blocks.sizeFrac,
-                               blocks.size, true);
-  if (step != Step::kDone) return step;
+  const platform::Result step = writeBlock(out, names.filePath, file, blocks.bsFrac.get(),
+                                           blocks.sizeFrac, blocks.size, true);
+  if (!step) return step;
   return closeSample(out, names.filePath, file);
 }
 
 // The end of a run that an interruption stopped: its open line ended.
 Outcome stopped(ConsoleAndLog out, std::optional<UnfinishedFile> unfinished) {
   out.progress.stopping();
-  return Outcome{Outcome::Ending::kInterrupted, std::move(unfinished)};
+  return Outcome{{platform::Result::kInterrupted}, std::move(unfinished)};
 }
 
 }  // namespace
@@ -239,14 +236,16 @@ Outcome brimfold(Console& console, RunLog& log, const Settings& settings) {
   if (settings.size < 0) {
     progress.sizeRefused();
     log.writeFailure("size must be 0 or more: " + std::to_string(settings.size));
-    return Outcome{Outcome::Ending::kSomeFailed, std::nullopt};
+    return Outcome{{platform::Result::kFailed}, std::nullopt};
   }
   seedRandom(static_cast<std::uint64_t>(platform::nanosSinceEpoch()));
   Blocks blocks = planBlocks(log, settings.size);
   const FolderNames where = folderNames(settings.dir);
   SampleNames names = planNames(log, where.inPaths, settings.num);
   platform::HeldFolder folder;
-  if (!holdFolder(out, where, &folder)) return stopped(out, std::nullopt);
+  if (holdFolder(out, where, &folder).kind == platform::Result::kInterrupted) {
+    return stopped(out, std::nullopt);
+  }
   progress.runStarts();
   bool allWritten = true;
   // Counted unsigned: with num the largest 64-bit value, a signed i would
@@ -258,19 +257,18 @@ Outcome brimfold(Console& console, RunLog& log, const Settings& settings) {
     nameFile(&names, static_cast<std::int64_t>(i));
     log.write(names.record);
     SampleFile file;  // closed as it goes out of scope after a failure
-    const Step created = createSample(out, *folder, names, &file);
-    if (created == Step::kInterrupted) return stopped(out, std::nullopt);
-    if (created == Step::kFailed) {
+    const platform::Result created = createSample(out, *folder, names, &file);
+    if (created.kind == platform::Result::kInterrupted) return stopped(out, std::nullopt);
+    if (created.kind == platform::Result::kFailed) {
       allWritten = false;
       continue;
     }
-    const Step filled = fillSample(out, blocks, names, &file);
-    if (filled == Step::kInterrupted) {
+    const platform::Result filled = fillSample(out, blocks, names, &file);
+    if (filled.kind == platform::Result::kInterrupted) {
       return stopped(out, UnfinishedFile{names.filePath, file.written, blocks.size});
     }
-    if (filled == Step::kFailed) allWritten = false;
+    if (filled.kind == platform::Result::kFailed) allWritten = false;
   }
   progress.runEnds();
-  return Outcome{allWritten ? Outcome::Ending::kAllWritten : Outcome::Ending::kSomeFailed,
-                 std::nullopt};
+  return Outcome{{allWritten ? platform::Result::kDone : platform::Result::kFailed}, std::nullopt};
 }

@@ -14,10 +14,11 @@
 inline constexpr std::int64_t sizePar = 10485760;
 
 // Writes settings.num files of settings.size pseudo-random bytes into
-// settings.dir, a progress line each on console and records in log. A file
-// that fails, or a size below 0, is reported and the run goes on
-// (kSomeFailed); an interruption stops it at the next safe point
-// (kInterrupted, with the part-written file), leaving its record to the caller.
+// settings.dir, a progress line each on console and records in log; done
+// when every file was written. A file that fails, or a size below 0, is
+// reported and the run goes on (failed); an interruption stops it at the
+// next safe point (interrupted, with the part-written file), leaving its
+// record to the caller.
 Outcome brimfold(Console& console, RunLog& log, const Settings& settings);
 
 // The block layout of one file: whole blocks and the size of the last,

@@ -33,13 +33,14 @@ bool LineReader::readMore() {
   pending.erase(0, start_);
   start_ = 0;
   char chunk[kReadChunk];
-  const std::ptrdiff_t got = read(chunk, sizeof chunk);
-  if (got > 0) {
-    appendInput(std::string_view(chunk, static_cast<std::size_t>(got)));
+  std::size_t got = 0;
+  const platform::Result result = read(chunk, sizeof chunk, &got);
+  if (result && got > 0) {
+    appendInput(std::string_view(chunk, got));
     return true;
   }
   ended_ = true;
-  interrupted_ = got == kReadInterrupted;
+  interrupted_ = result.kind == platform::Result::kInterrupted;
   // A UTF-16 character that the input ended inside.
   const std::size_t before = pending.size();
   utf16_.finish(&pending);
@@ -68,7 +69,7 @@ void LineReader::readByteOrderMark() {
   }
 }
 
-LineRead readLine(LineReader* reader, std::string* line) {
+platform::Result readLine(LineReader* reader, std::string* line) {
   if (reader->encoding_ == LineReader::Encoding::kUnknown) reader->readByteOrderMark();
   std::string& pending = reader->pending;
   // Text of this line already searched for its end; counted from its start,
@@ -81,7 +82,7 @@ LineRead readLine(LineReader* reader, std::string* line) {
       if (cut > reader->start_ && pending[cut - 1] == '\r') --cut;
       line->assign(pending, reader->start_, std::min(cut - reader->start_, kMaxLine));
       reader->start_ = end + 1;
-      return {LineRead::kLine};
+      return {platform::Result::kDone};
     }
     // Past this, even a "\r\n" to come leaves more than kMaxLine bytes.
     if (pending.size() - reader->start_ > kMaxLine + 1) {
@@ -91,12 +92,12 @@ LineRead readLine(LineReader* reader, std::string* line) {
       reader->start_ = 0;
       for (;;) {
         if (!reader->readMore()) {
-          return {reader->interrupted_ ? LineRead::kInterrupted : LineRead::kLine};
+          return {reader->interrupted_ ? platform::Result::kInterrupted : platform::Result::kDone};
         }
         const std::size_t lineEnd = pending.find('\n');
         if (lineEnd != std::string::npos) {
           reader->start_ = lineEnd + 1;
-          return {LineRead::kLine};
+          return {platform::Result::kDone};
         }
         pending.clear();
       }
@@ -108,13 +109,14 @@ LineRead readLine(LineReader* reader, std::string* line) {
   // dropped, as a terminal drops it.
   if (reader->interrupted_) {
     reader->start_ = pending.size();
-    return {LineRead::kInterrupted};
+    return {platform::Result::kInterrupted};
   }
-  if (reader->start_ == pending.size()) return {LineRead::kEnded};
+  // No line is left: the input has ended, or could not be read.
+  if (reader->start_ == pending.size()) return {platform::Result::kFailed};
   // The last line of the input, without a line end.
   std::size_t cut = pending.size();
   if (pending[cut - 1] == '\r') --cut;
   line->assign(pending, reader->start_, std::min(cut - reader->start_, kMaxLine));
   reader->start_ = pending.size();
-  return {LineRead::kLine};
+  return {platform::Result::kDone};
 }

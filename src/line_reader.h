@@ -7,38 +7,26 @@
 #include <string>
 #include <string_view>
 
+#include "platform.h"
 #include "utf16_decoder.h"
 
 // The longest line handed out; the rest of a longer line is read and
 // dropped, so that memory stays bounded whatever arrives.
 inline constexpr std::size_t kMaxLine = std::size_t{1} << 20;
 
-// What a byte source returns instead of a count of bytes: the input could
-// not be read, or an interruption cut the read short.
-inline constexpr std::ptrdiff_t kReadFailed = -1;
-inline constexpr std::ptrdiff_t kReadInterrupted = -2;
-
-// How readLine went: a line, no more lines (the end of the input or a read
-// error), or a read cut short by an interruption. True only for a line.
-struct LineRead {
-  enum Kind { kLine, kEnded, kInterrupted };
-  Kind kind;
-  explicit operator bool() const { return kind == kLine; }
-};
-
 // Reads lines from a byte source (standard input by default).
 class LineReader {
  public:
-  // Returns the count of bytes read, 0 at the end of input, kReadFailed or
-  // kReadInterrupted.
-  std::function<std::ptrdiff_t(char*, std::size_t)> read;
+  // Reads up to n bytes into buf as platform::readStdin does: done with the
+  // count in *got, 0 at the end of the input; failed, or interrupted.
+  std::function<platform::Result(char* buf, std::size_t n, std::size_t* got)> read;
   std::string pending;  // UTF-8 text read; that from start_ on not yet handed out
 
  private:
   // How the bytes of the input are read, known once its start has been seen.
   enum class Encoding { kUnknown, kUtf8, kUtf16Le, kUtf16Be };
 
-  friend LineRead readLine(LineReader* reader, std::string* line);
+  friend platform::Result readLine(LineReader* reader, std::string* line);
   bool readMore();
   void appendInput(std::string_view bytes);
   void readByteOrderMark();
@@ -59,6 +47,7 @@ class LineReader {
 // 5 and Notepad's "Unicode") the whole input is read as UTF-16 in that byte
 // order and handed out as UTF-8, with U+FFFD for a lone surrogate or an odd
 // last byte; the length limit applies to the UTF-8 text. Without a mark the
-// bytes are handed out as they are. Once no further line can be read, says
-// why.
-LineRead readLine(LineReader* reader, std::string* line);
+// bytes are handed out as they are. Done with a line; once no further line
+// can be read, failed (the input has ended, or could not be read) or
+// interrupted, and so again on every later call.
+platform::Result readLine(LineReader* reader, std::string* line);

@@ -40,8 +40,11 @@ namespace {
   platform::endByInterruption();
 }
 
-int exitStatus(Outcome::Ending ending) {
-  return ending == Outcome::Ending::kAllWritten ? kExitOk : kExitFailed;
+// A batch run ends with 0 only when it wrote every file; the menu ends with
+// 1 however it was left, by "q" or at the end of its input, and whatever its
+// runs wrote.
+int exitStatus(bool batch, platform::Result result) {
+  return batch && result ? kExitOk : kExitFailed;
 }
 
 // The run as the command line asks for it: the help, an option error, a
@@ -67,12 +70,13 @@ int run(Console& console, RunLog& log, int argc, char** argv) {
   }
 
   log.write("len(os.Args) = " + std::to_string(args.size()));
-  const Outcome outcome = args.size() > 1 ? brimfold(console, log, parsed.settings)
-                                          : runMenu(console, log, parsed.settings);
-  if (outcome.ending == Outcome::Ending::kInterrupted) {
+  const bool batch = args.size() > 1;
+  const Outcome outcome =
+      batch ? brimfold(console, log, parsed.settings) : runMenu(console, log, parsed.settings);
+  if (outcome.result.kind == platform::Result::kInterrupted) {
     endInterrupted(console, log, outcome.unfinished);
   }
-  return exitStatus(outcome.ending);
+  return exitStatus(batch, outcome.result);
 }
 
 }  // namespace

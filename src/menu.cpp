@@ -43,21 +43,21 @@ struct Dialogue {
 };
 
 // Shows the prompt and reads the answer.
-LineRead ask(Dialogue d, std::string_view prompt, std::string* line) {
+platform::Result ask(Dialogue d, std::string_view prompt, std::string* line) {
   d.console.printUnbuffered(prompt);
   return readLine(d.reader, line);
 }
 
-// The size dialogue; a line for each answer read.
-LineRead askSize(Dialogue d, std::int64_t* size) {
+// The size dialogue; done when every answer it asked for was read.
+platform::Result askSize(Dialogue d, std::int64_t* size) {
   std::string unit;
-  if (const LineRead read = ask(d, "容量単位を入力してください [B/KB/MB/GB/TB]:", &unit);
+  if (const platform::Result read = ask(d, "容量単位を入力してください [B/KB/MB/GB/TB]:", &unit);
       !read || unit.empty()) {
     return read;
   }
   const int exp = unitExponent(unit);
   std::string typed;
-  if (const LineRead read = ask(d, "サイズを入力してください:", &typed); !read) return read;
+  if (const platform::Result read = ask(d, "サイズを入力してください:", &typed); !read) return read;
   const std::int64_t s = parseMenuNumber(typed);
   std::int64_t coe = 1;
   for (int i = 0; i < exp; ++i) coe *= 1024;
@@ -67,29 +67,11 @@ LineRead askSize(Dialogue d, std::int64_t* size) {
     d.console.printUnbuffered(shown + " は範囲外です");
     d.log.writeFailure("size out of range: " + std::to_string(s) + " x 1024^" +
                        std::to_string(exp));
-    return {LineRead::kLine};
+    return {platform::Result::kDone};
   }
   *size = product;
   d.console.printUnbuffered(shown + " = " + addComma(*size));
-  return {LineRead::kLine};
-}
-
-// How the menu ends when an answer could not be read.
-Outcome noAnswer(LineRead read) {
-  return Outcome{read.kind == LineRead::kInterrupted ? Outcome::Ending::kInterrupted
-                                                     : Outcome::Ending::kMenuQuit,
-                 {}};
-}
-
-// Standard input as the menu's byte source.
-std::ptrdiff_t readStandardInput(char* buf, std::size_t n) {
-  std::size_t got = 0;
-  switch (platform::readStdin(buf, n, &got).kind) {
-    case platform::Result::kDone: return static_cast<std::ptrdiff_t>(got);
-    case platform::Result::kFailed: return kReadFailed;
-    case platform::Result::kInterrupted: return kReadInterrupted;
-  }
-  return kReadFailed;
+  return {platform::Result::kDone};
 }
 
 }  // namespace
@@ -118,27 +100,27 @@ Outcome runMenuFrom(Console& console, RunLog& log, LineReader* reader, Settings 
     log.write(settingsRecord(settings));
     showMenu(console, settings);
     std::string choice;
-    LineRead read = readLine(reader, &choice);
-    if (!read) return noAnswer(read);
+    platform::Result read = readLine(reader, &choice);
+    if (!read) return Outcome{read, {}};
     log.write("Menu Answer = " + choice);
     std::string typed;
     if (choice == "1") {
       if (read = ask(d, "作成先ディレクトリのパスを入力してください:", &typed); !read) {
-        return noAnswer(read);
+        return Outcome{read, {}};
       }
       if (!typed.empty()) settings.dir = cleanDir(typed);
     } else if (choice == "2") {
-      if (read = askSize(d, &settings.size); !read) return noAnswer(read);
+      if (read = askSize(d, &settings.size); !read) return Outcome{read, {}};
     } else if (choice == "3") {
-      if (read = ask(d, "作成個数を入力してください:", &typed); !read) return noAnswer(read);
+      if (read = ask(d, "作成個数を入力してください:", &typed); !read) return Outcome{read, {}};
       if (!typed.empty()) settings.num = parseMenuNumber(typed);
     } else if (choice == "0") {
       Outcome run = brimfold(console, log, settings);
-      if (run.ending == Outcome::Ending::kInterrupted) return run;
+      if (run.result.kind == platform::Result::kInterrupted) return run;
     } else if (choice == "q") {
-      return Outcome{Outcome::Ending::kMenuQuit, {}};
+      return Outcome{{platform::Result::kDone}, {}};
     } else if (choice == "d") {
-      if (read = ask(d, "Debug:", &typed); !read) return noAnswer(read);
+      if (read = ask(d, "Debug:", &typed); !read) return Outcome{read, {}};
       console.printUnbuffered(typed + "\n");
     } else {
       console.printUnbuffered(choice + "\n対応する数字を入力して下さい\n");
@@ -149,6 +131,6 @@ Outcome runMenuFrom(Console& console, RunLog& log, LineReader* reader, Settings 
 
 Outcome runMenu(Console& console, RunLog& log, const Settings& settings) {
   LineReader reader;
-  reader.read = readStandardInput;
+  reader.read = platform::readStdin;
   return runMenuFrom(console, log, &reader, settings);
 }

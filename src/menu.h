@@ -16,11 +16,11 @@
 std::int64_t parseMenuNumber(std::string_view text);
 
 // Shows the menu on console, starting from settings, and acts on the
-// answers read from reader, with records in log. Returns kMenuQuit at "q"
-// or the end of the input, and kInterrupted when an interruption came while it
-// waited for an answer or while files were written (with the file the
-// generator left part-written, if any). The generator's failures are
-// reported by it and leave the menu running.
+// answers read from reader, with records in log. Returns done at "q",
+// failed once the input has ended or cannot be read, and interrupted when
+// an interruption came while it waited for an answer or while files were
+// written (with the file the generator left part-written, if any). The
+// generator's failures are reported by it and leave the menu running.
 Outcome runMenuFrom(Console& console, RunLog& log, LineReader* reader, Settings settings);
 
 // The menu on standard input.

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform.h"
+
 // A file that an interruption left part-written, under its usual name.
 struct UnfinishedFile {
   std::string path;          // as shown and recorded
@@ -14,14 +16,12 @@ struct UnfinishedFile {
 };
 
 struct Outcome {
-  enum class Ending {
-    kAllWritten,   // every file written in full
-    kSomeFailed,   // the size was refused, or a file failed (each reported)
-    kMenuQuit,     // "q" or the end of the input
-    kInterrupted,  // an interruption stopped the run at a safe point
-  };
-  Ending ending = Ending::kAllWritten;
-  // For kInterrupted in the middle of a file: that file. None when the run
+  // The generator is done once every file is written in full, and failed
+  // when the size was refused or a file failed (each reported). The menu is
+  // done at "q", and failed once its input has ended or cannot be read.
+  // Either is interrupted when an interruption stopped it at a safe point.
+  platform::Result result{platform::Result::kDone};
+  // Interrupted in the middle of a file: that file. None when the run
   // stopped between files, while waiting, or at a prompt.
   std::optional<UnfinishedFile> unfinished;
 };

@@ -35,7 +35,7 @@ Outcome generate(const Settings& settings) {
   Console console;
   RunLog log(console);
   Outcome outcome = brimfold(console, log, settings);
-  if (outcome.ending == Outcome::Ending::kInterrupted) console.flush();
+  if (outcome.result.kind == platform::Result::kInterrupted) console.flush();
   return outcome;
 }
 
@@ -114,8 +114,8 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
     fakeplatform::Fake fake;
     makeFail(fake, c.failing);
     const Outcome outcome = generate(Settings{"d", c.size, 2});
-    EXPECT_EQ(outcome.ending,
-              c.errors.empty() ? Outcome::Ending::kAllWritten : Outcome::Ending::kSomeFailed);
+    EXPECT_EQ(outcome.result.kind,
+              c.errors.empty() ? platform::Result::kDone : platform::Result::kFailed);
     EXPECT_FALSE(outcome.unfinished);
     EXPECT_EQ(fake.out, kNote + c.out);
     EXPECT_EQ(errorRecords(fake.err), c.errors);
@@ -142,7 +142,7 @@ TEST(GeneratorFailures, EachRecordNamesTheCallThatFailed) {
     SCOPED_TRACE(c.name);
     fakeplatform::Fake fake;
     makeFail(fake, c.failing);
-    EXPECT_EQ(generate(Settings{"d", 100, 1}).ending, Outcome::Ending::kSomeFailed);
+    EXPECT_EQ(generate(Settings{"d", 100, 1}).result.kind, platform::Result::kFailed);
     const std::vector<testutil::Record> records = parseRecords(fake.err);
     const auto failure = std::find_if(records.begin(), records.end(), [](const auto& r) {
       return r.message.starts_with("Errer: ");
@@ -161,7 +161,7 @@ TEST(GeneratorFailures, TheBudgetCountsEveryAttemptToCreate) {
   fakeplatform::Fake fake;
   fake.failCreate = true;
   const Outcome outcome = generate(Settings{"d", 1, 32233723372031});
-  EXPECT_EQ(outcome.ending, Outcome::Ending::kInterrupted);
+  EXPECT_EQ(outcome.result.kind, platform::Result::kInterrupted);
   EXPECT_TRUE(fake.overBudget);
   EXPECT_EQ(fake.createAttempts, fakeplatform::kFileBudget + 1);
 }
@@ -191,7 +191,7 @@ TEST(GeneratorInterruption, StopsAtTheNextSafePoint) {
     fake.interruptAtWrite = c.interruptAtWrite;
     fake.interruptAfterWrite = c.interruptAfterWrite;
     const Outcome outcome = generate(Settings{"d", 100, 3});
-    EXPECT_EQ(outcome.ending, Outcome::Ending::kInterrupted);
+    EXPECT_EQ(outcome.result.kind, platform::Result::kInterrupted);
     ASSERT_EQ(outcome.unfinished.has_value(), c.unfinished.has_value());
     if (c.unfinished) {
       EXPECT_EQ(outcome.unfinished->path, c.unfinished->path);
@@ -226,7 +226,7 @@ TEST(GeneratorLocks, AFolderWithoutLocksIsWrittenWithARecordThatSaysSo) {
     SCOPED_TRACE(c.name);
     fakeplatform::Fake fake;
     fake.noLocks = true;
-    EXPECT_EQ(generate(c.settings).ending, Outcome::Ending::kAllWritten);
+    EXPECT_EQ(generate(c.settings).result.kind, platform::Result::kDone);
     EXPECT_EQ(fake.lockedDir, c.opened);
     EXPECT_EQ(errorRecords(fake.err), std::vector<std::string>{c.record + std::string(kWithout)});
     EXPECT_EQ(fake.bytesWritten, 1);
@@ -286,8 +286,8 @@ TEST(GeneratorLocks, WaitsForAnotherRunThatHoldsTheFolderOrAFile) {
     fake.busyFile = c.busyFile;
     fake.interruptWait = c.interrupted;
     const Outcome outcome = generate(Settings{"d", 100, 2});
-    EXPECT_EQ(outcome.ending,
-              c.interrupted ? Outcome::Ending::kInterrupted : Outcome::Ending::kAllWritten);
+    EXPECT_EQ(outcome.result.kind,
+              c.interrupted ? platform::Result::kInterrupted : platform::Result::kDone);
     EXPECT_FALSE(outcome.unfinished.has_value());
     EXPECT_EQ(fake.out, c.out);
     EXPECT_EQ(startingWith(messagesOf(parseRecords(fake.err)), {"Wait: ", "Errer: "}), c.records);

@@ -15,11 +15,11 @@ namespace {
 LineReader readerOf(std::string text, std::size_t piece = 1 << 20) {
   LineReader reader;
   auto pos = std::make_shared<std::size_t>(0);
-  reader.read = [text = std::move(text), piece, pos](char* buf, std::size_t n) -> std::ptrdiff_t {
-    const std::size_t take = std::min({n, piece, text.size() - *pos});
-    std::memcpy(buf, text.data() + *pos, take);
-    *pos += take;
-    return static_cast<std::ptrdiff_t>(take);
+  reader.read = [text = std::move(text), piece, pos](char* buf, std::size_t n, std::size_t* got) {
+    *got = std::min({n, piece, text.size() - *pos});
+    std::memcpy(buf, text.data() + *pos, *got);
+    *pos += *got;
+    return platform::Result{platform::Result::kDone};
   };
   return reader;
 }
@@ -169,24 +169,22 @@ TEST(ReadLine, MemoryStaysBoundedOnEndlessInput) {
     const std::string tail = mark.empty() ? "\nq\n" : le(u"\nq\n");
     auto sent = std::make_shared<std::size_t>(0);
     LineReader reader;
-    reader.read = [sent, mark, tail](char* buf, std::size_t n) -> std::ptrdiff_t {
+    reader.read = [sent, mark, tail](char* buf, std::size_t n, std::size_t* got) {
+      *got = 0;
       if (*sent == 0 && !mark.empty()) {
         *sent = 1;
         std::memcpy(buf, mark.data(), mark.size());
-        return static_cast<std::ptrdiff_t>(mark.size());
-      }
-      if (*sent < kZeros + 1) {
-        const std::size_t take = std::min(n, kZeros + 1 - *sent);
-        std::memset(buf, 0, take);
-        *sent += take;
-        return static_cast<std::ptrdiff_t>(take);
-      }
-      if (*sent == kZeros + 1) {
+        *got = mark.size();
+      } else if (*sent < kZeros + 1) {
+        *got = std::min(n, kZeros + 1 - *sent);
+        std::memset(buf, 0, *got);
+        *sent += *got;
+      } else if (*sent == kZeros + 1) {
         ++*sent;
         std::memcpy(buf, tail.data(), tail.size());
-        return static_cast<std::ptrdiff_t>(tail.size());
+        *got = tail.size();
       }
-      return 0;
+      return platform::Result{platform::Result::kDone};
     };
     std::string line;
     ASSERT_TRUE(readLine(&reader, &line));
@@ -198,50 +196,53 @@ TEST(ReadLine, MemoryStaysBoundedOnEndlessInput) {
   }
 }
 
-// A read that fails or is interrupted ends the lines. After a failure the
-// last line counts even without its line end; after an interruption it was
-// still being typed and is dropped, and the read says interrupted.
+// The end of the input, a read that fails or one that is interrupted ends
+// the lines. After the end or a failure the last line counts even without
+// its line end, and the read says failed; after an interruption that line
+// was still being typed and is dropped, and the read says interrupted.
 TEST(ReadLine, EndsOnReadErrorOrInterruption) {
   struct Case {
     const char* name;
-    std::string bytes;   // handed out, as much as each read takes, before the end
-    std::ptrdiff_t end;  // what the read after them returns
+    std::string bytes;           // handed out, as much as each read takes, before the end
+    platform::Result::Kind end;  // how the read after them ends (done: with nothing)
     std::vector<std::string> lines;
-    LineRead::Kind last;  // what every read after the lines says
+    platform::Result::Kind last;  // what every read after the lines says
   };
-  using L = LineRead;
+  using R = platform::Result;
   const std::string cutUnit = kLeBom + le(u"1\n2") + "3";
   const std::string longLine(kMaxLine + 2, 'x');
   const Case kCases[] = {
-      {"utf-8", "1\n2", kReadFailed, {"1", "2"}, L::kEnded},
-      {"utf-16 cut inside a unit", cutUnit, kReadFailed, {"1", "2" + kReplacement}, L::kEnded},
-      {"a half-typed answer", "0", kReadInterrupted, {}, L::kInterrupted},
-      {"whole lines before it", "3\n\n5", kReadInterrupted, {"3", ""}, L::kInterrupted},
-      {"half a line end", "1\r", kReadInterrupted, {}, L::kInterrupted},
-      {"after a whole line", "1\n", kReadInterrupted, {"1"}, L::kInterrupted},
-      {"utf-16 inside a unit", cutUnit, kReadInterrupted, {"1"}, L::kInterrupted},
-      {"inside the byte-order mark", "\xEF\xBB", kReadInterrupted, {}, L::kInterrupted},
+      {"the end", "1\n2", R::kDone, {"1", "2"}, R::kFailed},
+      {"utf-8", "1\n2", R::kFailed, {"1", "2"}, R::kFailed},
+      {"utf-16 cut inside a unit", cutUnit, R::kFailed, {"1", "2" + kReplacement}, R::kFailed},
+      {"a half-typed answer", "0", R::kInterrupted, {}, R::kInterrupted},
+      {"whole lines before it", "3\n\n5", R::kInterrupted, {"3", ""}, R::kInterrupted},
+      {"half a line end", "1\r", R::kInterrupted, {}, R::kInterrupted},
+      {"after a whole line", "1\n", R::kInterrupted, {"1"}, R::kInterrupted},
+      {"utf-16 inside a unit", cutUnit, R::kInterrupted, {"1"}, R::kInterrupted},
+      {"inside the byte-order mark", "\xEF\xBB", R::kInterrupted, {}, R::kInterrupted},
       // Its first kMaxLine bytes are read, the rest is being dropped.
-      {"a line over the limit", longLine, kReadInterrupted, {}, L::kInterrupted},
+      {"a line over the limit", longLine, R::kInterrupted, {}, R::kInterrupted},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     LineReader reader;
     std::size_t sent = 0;
     int ends = 0;  // reads after the bytes
-    reader.read = [&](char* buf, std::size_t n) -> std::ptrdiff_t {
+    reader.read = [&](char* buf, std::size_t n, std::size_t* got) {
       if (sent == c.bytes.size()) {
         ++ends;
-        return c.end;
+        *got = 0;
+        return platform::Result{c.end};
       }
-      const std::size_t take = std::min(n, c.bytes.size() - sent);
-      std::memcpy(buf, c.bytes.data() + sent, take);
-      sent += take;
-      return static_cast<std::ptrdiff_t>(take);
+      *got = std::min(n, c.bytes.size() - sent);
+      std::memcpy(buf, c.bytes.data() + sent, *got);
+      sent += *got;
+      return platform::Result{platform::Result::kDone};
     };
     std::vector<std::string> lines;
     std::string line;
-    LineRead read{LineRead::kLine};
+    platform::Result read{platform::Result::kDone};
     while ((read = readLine(&reader, &line))) lines.push_back(line);
     // The count first: a line of a MiB is no message to read.
     EXPECT_EQ(lines.size(), c.lines.size());

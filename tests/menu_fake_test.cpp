@@ -28,16 +28,15 @@ Outcome runMenuWith(const Settings& settings, const std::string& input, bool int
   RunLog log(console);
   std::size_t pos = 0;
   LineReader reader;
-  reader.read = [&](char* buf, std::size_t n) -> std::ptrdiff_t {
-    if (pos == input.size()) {
-      if (!interruptAtEnd) return 0;
+  reader.read = [&](char* buf, std::size_t n, std::size_t* got) {
+    if (pos == input.size() && interruptAtEnd) {
       fakeplatform::state().interrupt("SIGINT");
-      return kReadInterrupted;
+      return platform::Result{platform::Result::kInterrupted};
     }
-    const std::size_t take = std::min(n, input.size() - pos);
-    std::memcpy(buf, input.data() + pos, take);
-    pos += take;
-    return static_cast<std::ptrdiff_t>(take);
+    *got = std::min(n, input.size() - pos);
+    std::memcpy(buf, input.data() + pos, *got);
+    pos += *got;
+    return platform::Result{platform::Result::kDone};
   };
   return runMenuFrom(console, log, &reader, settings);
 }
@@ -48,25 +47,25 @@ TEST(MenuOutcome, HowTheMenuEnds) {
     std::string input;
     bool interruptAtEnd;
     int interruptAtWrite;
-    Outcome::Ending ending;
+    platform::Result::Kind result;
     std::optional<UnfinishedFile> unfinished;
     int filesCreated;
   };
   const Case kCases[] = {
-      {"q", "q\n0\n", false, 0, Outcome::Ending::kMenuQuit, std::nullopt, 0},
-      {"the end of the input, after a run", "0\n", false, 0, Outcome::Ending::kMenuQuit,
+      {"q", "q\n0\n", false, 0, platform::Result::kDone, std::nullopt, 0},
+      {"the end of the input, after a run", "0\n", false, 0, platform::Result::kFailed,
        std::nullopt, 2},
-      {"an interruption at the prompt", "3\n1\n", true, 0, Outcome::Ending::kInterrupted,
+      {"an interruption at the prompt", "3\n1\n", true, 0, platform::Result::kInterrupted,
        std::nullopt, 0},
-      {"an interruption while files are written", "0\nq\n", false, 2, Outcome::Ending::kInterrupted,
-       UnfinishedFile{"/w/sample_2", 50, 100}, 2},
+      {"an interruption while files are written", "0\nq\n", false, 2,
+       platform::Result::kInterrupted, UnfinishedFile{"/w/sample_2", 50, 100}, 2},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     fakeplatform::Fake fake;
     fake.interruptAtWrite = c.interruptAtWrite;
     const Outcome outcome = runMenuWith(Settings{"/w", 100, 2}, c.input, c.interruptAtEnd);
-    EXPECT_EQ(outcome.ending, c.ending);
+    EXPECT_EQ(outcome.result.kind, c.result);
     ASSERT_EQ(outcome.unfinished.has_value(), c.unfinished.has_value());
     if (c.unfinished) {
       EXPECT_EQ(outcome.unfinished->path, c.unfinished->path);
@@ -101,7 +100,7 @@ TEST(MenuOutcome, ATypedFolderReplacesTheWorkingDirectory) {
     fakeplatform::Fake fake;
     const Outcome outcome =
         runMenuWith(Settings{TargetDir::workingDir("/w/a/b"), 1, 1}, c.input, false);
-    EXPECT_EQ(outcome.ending, Outcome::Ending::kMenuQuit);
+    EXPECT_EQ(outcome.result.kind, platform::Result::kDone);
     EXPECT_EQ(fake.lockedDir, c.opened);
     EXPECT_EQ(startingWith(messagesOf(parseRecords(fake.err)), {"FilePath: "}),
               std::vector<std::string>{c.filePath});

@@ -243,7 +243,7 @@ TEST(ProgressPrinter, GeneratorShowsSlowBlocksWhileTheyRun) {
   fakeplatform::Fake fake;
   Console console;
   RunLog log(console);
-  ASSERT_EQ(brimfold(console, log, Settings{"d", 1 << 20, 1}).ending, Outcome::Ending::kAllWritten);
+  ASSERT_EQ(brimfold(console, log, Settings{"d", 1 << 20, 1}).result.kind, platform::Result::kDone);
   const std::string head = "\rsample_1: 1,048,576 / 1,048,576";
   // The records (on standard error here) flush the console too; leave them out.
   std::vector<std::string> calls;
