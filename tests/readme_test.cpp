@@ -14,10 +14,10 @@
 #include <iterator>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "markdown.h"
 #include "program_output.h"
 #include "runner.h"
 #include "test_util.h"
@@ -28,14 +28,12 @@ namespace fs = testutil::fs;
 using testutil::readFile;
 using testutil::RunResult;
 
-const fs::path kSource = BRIMFOLD_SOURCE_DIR;
+using markdown::blocksOf;
+using markdown::CodeBlock;
+using markdown::codeSpans;
+using markdown::linesOf;
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+const fs::path kSource = BRIMFOLD_SOURCE_DIR;
 
 // A document in both languages, and the headings of the parts the tests
 // compare; the two say the same things, each in its own language.
@@ -64,67 +62,24 @@ const Table kLanguages = {kGuides, "## Languages", "## 表示の言語"};
 
 std::string document(const std::string& name) { return readFile(kSource / name); }
 
-// The lines from the heading to the next heading of its level or above,
-// headings inside code blocks not counted.
+// The lines under the heading ("## Title") to the next heading of its level
+// or above.
 std::vector<std::string> sectionOf(const std::string& name, const std::string& heading) {
-  const std::size_t level = heading.find(' ');
-  std::vector<std::string> section;
-  bool inside = false, inBlock = false;
-  for (const std::string& line : linesOf(document(name))) {
-    if (line.rfind("```", 0) == 0) inBlock = !inBlock;
-    if (!inBlock && line.rfind('#', 0) == 0) {
-      if (line == heading) {
-        inside = true;
-        continue;
-      }
-      if (inside && line.find(' ') <= level) break;
-    }
-    if (inside) section.push_back(line);
+  const std::vector<std::string> lines = linesOf(document(name));
+  const std::vector<markdown::Heading> headings = markdown::headingsOf(lines);
+  const auto start =
+      std::find_if(headings.begin(), headings.end(), [&](const markdown::Heading& h) {
+        return h.level > 0 && std::string(h.level, '#') + " " + h.text == heading;
+      });
+  if (start == headings.end()) {
+    ADD_FAILURE() << name << " has no heading " << heading;
+    return {};
   }
-  EXPECT_TRUE(inside) << name << " has no heading " << heading;
-  return section;
-}
-
-// A fenced code block: its info string ("sh", "bat" or none) and lines.
-struct CodeBlock {
-  std::string info;
-  std::vector<std::string> lines;
-};
-
-std::vector<CodeBlock> blocksOf(const std::vector<std::string>& lines) {
-  std::vector<CodeBlock> blocks;
-  bool inBlock = false;
-  for (const std::string& line : lines) {
-    if (line.rfind("```", 0) == 0) {
-      if (!inBlock) blocks.push_back({line.substr(3), {}});
-      inBlock = !inBlock;
-    } else if (inBlock) {
-      blocks.back().lines.push_back(line);
-    }
-  }
-  return blocks;
-}
-
-// The texts in `code spans` outside code blocks; a line end in one is a
-// blank, as Markdown shows it.
-std::vector<std::string> codeSpans(const std::vector<std::string>& lines) {
-  std::string prose;
-  bool inBlock = false;
-  for (const std::string& line : lines) {
-    if (line.rfind("```", 0) == 0) {
-      inBlock = !inBlock;
-    } else if (!inBlock) {
-      prose += line + "\n";
-    }
-  }
-  static const std::regex kSpan("`([^`]+)`");
-  std::vector<std::string> spans;
-  for (std::sregex_iterator it(prose.begin(), prose.end(), kSpan), end; it != end; ++it) {
-    std::string span = it->str(1);
-    std::replace(span.begin(), span.end(), '\n', ' ');
-    spans.push_back(span);
-  }
-  return spans;
+  const auto next = std::find_if(start + 1, headings.end(), [&](const markdown::Heading& h) {
+    return h.level > 0 && h.level <= start->level;
+  });
+  return {lines.begin() + start->line,
+          next == headings.end() ? lines.end() : lines.begin() + next->line - 1};
 }
 
 // A row of a table by its first cell: the code spans in the other cells,
@@ -326,18 +281,12 @@ TEST(ReadmeDocs, EveryCommandIsRun) {
   for (const DocPair& docs : kDocs) {
     for (const char* name : {docs.english, docs.japanese}) {
       SCOPED_TRACE(name);
-      bool inBlock = false;
-      std::string before;  // the last line before the block
-      for (const std::string& line : linesOf(document(name))) {
-        if (line.rfind("```", 0) == 0) {
-          inBlock = !inBlock;
-          const std::string info = line.substr(3);
-          EXPECT_TRUE(!inBlock || info == "sh" || info == "bat" ||
-                      before.rfind("<!-- sample: ", 0) == 0)
-              << "a code block that nobody runs, after: " << before;
-        } else if (!inBlock) {
-          before = line;
-        }
+      const std::vector<std::string> lines = linesOf(document(name));
+      for (const CodeBlock& block : blocksOf(lines)) {
+        const std::string before = block.line > 1 ? lines[block.line - 2] : "";
+        EXPECT_TRUE(block.info == "sh" || block.info == "bat" ||
+                    before.rfind("<!-- sample: ", 0) == 0)
+            << "a code block that nobody runs, after: " << before;
       }
       for (const std::string& c : shellCommands(name)) shown.insert(c);
     }
@@ -356,6 +305,27 @@ TEST(ReadmeDocs, EveryCommandIsRun) {
           << "scripts/update_docs.sh does not run: " << row.text;
     }
   }
+}
+
+// Every link of the docs here leads to a file of the checkout and a heading
+// in it, and down or up as its words say, as docs_check follows those of
+// the copies the packages ship (scripts/package_contents.sh).
+TEST(ReadmeDocs, EveryLinkLeadsSomewhere) {
+  std::vector<fs::path> files;
+  for (fs::recursive_directory_iterator it(kSource), end; it != end; ++it) {
+    const std::string name = it->path().filename().string();
+    // The builds (with the shipped copies, checked in their packages) and
+    // what tools keep in the checkout are no docs.
+    if (it->is_directory() && (name == "build" || name == "node_modules" || name[0] == '.')) {
+      it.disable_recursion_pending();
+    } else if (it->is_regular_file() && it->path().extension() == ".md") {
+      files.push_back(it->path());
+    }
+  }
+  const markdown::LinkReport report = markdown::checkLinks(kSource, files);
+  EXPECT_GE(report.files, static_cast<int>(2 * std::size(kDocs)));
+  EXPECT_GT(report.links, report.withScheme);
+  for (const std::string& problem : report.problems) ADD_FAILURE() << problem;
 }
 
 // What a command wrote is what its row says: its files, each of its size,
