@@ -1,6 +1,7 @@
 // Markdown as GitHub reads it, as far as the docs need: which lines are
 // code, the headings and the anchors GitHub gives them, the links, and a
-// shipped copy against its source. The README tests read the docs with it.
+// shipped copy against its source. The README tests read the docs with it,
+// and docs_check (tests/docs_check.cpp) the Markdown files of each package.
 #pragma once
 
 #include <filesystem>
