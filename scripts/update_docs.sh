@@ -188,11 +188,26 @@ withAnswers() {
     print $text;' "$@"
 }
 
-# step COMMAND [ANSWER...]: runs COMMAND as a shell would in the session
-# (the status of the step before in $?), in /home/me/work of the scratch
-# root, with the answers as its standard input, and adds "$ COMMAND" and
-# what the terminal then shows to the sample being made. In COMMAND, /tmp,
-# /home and /mnt name the scratch root's, and brimfold is the program.
+# The shell of the session, before each command, which is its last line:
+# brimfold is the program, run under the emulator and its options (word by
+# word) when there is one; ls lists in columns as on a terminal; and $? is
+# the status of the step before, "$1".
+session='brimfold() {
+  if [[ -n $BRIMFOLD_QEMU ]]; then
+    $BRIMFOLD_QEMU -0 brimfold "$BRIMFOLD_BIN" "$@"
+  else
+    (exec -a brimfold "$BRIMFOLD_BIN" "$@")
+  fi
+}
+ls() { command ls -C "$@"; }
+(exit "$1")
+'
+
+# step COMMAND [ANSWER...]: runs COMMAND as a shell would in the session,
+# in /home/me/work of the scratch root, with the answers as its standard
+# input, and adds "$ COMMAND" and what the terminal then shows to the
+# sample being made. In COMMAND, /tmp, /home and /mnt name the scratch
+# root's.
 step() {
   local command=$1 real dir
   shift
@@ -205,18 +220,8 @@ step() {
   local status=0
   (cd "$scratch/home/me/work" &&
     env -i HOME="$scratch/home/me" PATH=/usr/bin:/bin COLUMNS=80 BRIMFOLD_BIN="$BRIMFOLD_BIN" \
-      BRIMFOLD_QEMU="$BRIMFOLD_QEMU" bash -c '
-      brimfold() {
-        if [[ -n $BRIMFOLD_QEMU ]]; then
-          # The emulator and its options, word by word.
-          $BRIMFOLD_QEMU -0 brimfold "$BRIMFOLD_BIN" "$@"
-        else
-          (exec -a brimfold "$BRIMFOLD_BIN" "$@")
-        fi
-      }
-      ls() { command ls -C "$@"; }
-      (exit "$1")
-      eval "$2"' bash "$lastStatus" "$real" <"$work/in" >"$work/out" 2>&1) || status=$?
+      BRIMFOLD_QEMU="$BRIMFOLD_QEMU" bash -c "$session$real" bash "$lastStatus" \
+      <"$work/in" >"$work/out" 2>&1) || status=$?
   lastStatus=$status
   printf '$ %s\n' "$command" >>"$work/sample"
   withAnswers "$@" <"$work/out" | shown >>"$work/sample"
