@@ -396,16 +396,17 @@ TEST(ReadmeCommands, LinuxCommandsDoWhatTheTextSays) {
   }
 }
 
-// A copy of the docs in a folder of its own, for the script to check.
+// A copy of the docs (of the checkout, or of another copy) in a folder of
+// its own, for the script to check.
 struct DocsCopy {
   testutil::TempDir tmp;
   const std::vector<std::string> names = {kReadmes.english, kReadmes.japanese, kGuides.english,
                                           kGuides.japanese};
 
-  DocsCopy() {
+  explicit DocsCopy(const fs::path& from = kSource) {
     for (const std::string& name : names) {
       fs::create_directories((tmp.path / name).parent_path());
-      fs::copy_file(kSource / name, tmp.path / name);
+      fs::copy_file(from / name, tmp.path / name);
     }
   }
   std::string text(const std::string& name) const { return readFile(tmp.path / name); }
@@ -422,37 +423,61 @@ struct DocsCopy {
   RunResult update() const { return updateDocs({"--root", tmp.path.string()}, BRIMFOLD_BIN); }
 };
 
-// A record that moved to another line of the source, and a menu line that
-// is not the program's: --check shows each in a diff and writes nothing;
-// the update puts back exactly what the program makes, and a second check
-// finds nothing more.
+// A record whose line number moved, as an edit above its log statement
+// moves it, is no drift: --check passes. A record of another file and a
+// menu line that is not the program's are: --check shows each in a diff,
+// and the one command that mends it. It writes nothing; the update puts
+// back exactly what the program makes, line numbers too, and a second
+// check finds nothing more. The docs it starts from are those the update
+// makes, so that the checkout's line numbers, which may lag, do not count.
 TEST(ReadmeCheck, FailsWhenASampleDriftsAndTheUpdateMendsIt) {
-  const DocsCopy docs;
-  // The first record of the sample log, with its line number one higher.
+  const DocsCopy fresh;
+  const RunResult made = fresh.update();
+  ASSERT_EQ(made.status, 0) << made.out;
+  // The first record of the sample log: its time and file, its line, the rest.
   static const std::regex kRecord(
-      R"(\n(YYYY/MM/DD HH:MM:SS\.uuuuuu [a-z_]+\.cpp:)([0-9]+)(: [^\n]*))");
+      R"(\n(YYYY/MM/DD HH:MM:SS\.uuuuuu [a-z_]+)(\.cpp:)([0-9]+)(: [^\n]*))");
   std::smatch m;
-  const std::string guide = docs.text(kGuides.english);
+  const std::string guide = fresh.text(kGuides.english);
   ASSERT_TRUE(std::regex_search(guide, m, kRecord)) << "no log record in " << kGuides.english;
-  const std::string record = m.str(1) + m.str(2) + m.str(3);
-  const std::string moved = m.str(1) + std::to_string(std::stoi(m.str(2)) + 1) + m.str(3);
-  docs.alter(kGuides.english, record, moved);
-  docs.alter(kGuides.japanese, "3) 作成個数  : 2\n", "3) 作成個数  : 3\n");
+  const std::string record = m.str(1) + m.str(2) + m.str(3) + m.str(4);
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string from;
+    std::string to;
+    std::string diff;  // empty: the check passes
+  };
+  const Case kCases[] = {
+      {"a line number", kGuides.english, record,
+       m.str(1) + m.str(2) + std::to_string(std::stoi(m.str(3)) + 1) + m.str(4), ""},
+      {"a file", kGuides.english, record, m.str(1) + "_old" + m.str(2) + m.str(3) + m.str(4),
+       "\n-" + m.str(1) + "_old" + m.str(2) + "LINE" + m.str(4) + "\n+" + m.str(1) + m.str(2) +
+           "LINE" + m.str(4) + "\n"},
+      {"a menu line", kGuides.japanese, "3) 作成個数  : 2\n", "3) 作成個数  : 3\n",
+       "\n-3) 作成個数  : 3\n+3) 作成個数  : 2\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const DocsCopy docs(fresh.tmp.path);
+    docs.alter(c.name, c.from, c.to);
+    const RunResult r = docs.check();
+    EXPECT_EQ(r.status, c.diff.empty() ? 0 : 1) << r.out;
+    EXPECT_EQ(r.out.find("--- " + std::string(kReadmes.english)), std::string::npos) << r.out;
+    if (!c.diff.empty()) {
+      EXPECT_NE(r.out.find(c.diff), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("scripts/update_docs.sh rewrites them"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(docs.text(c.name).find(c.to), std::string::npos) << "--check wrote";
 
-  const RunResult r = docs.check();
-  EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("\n-" + moved + "\n+" + record + "\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\n-3) 作成個数  : 3\n+3) 作成個数  : 2\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("--- " + std::string(kReadmes.english)), std::string::npos) << r.out;
-  EXPECT_NE(docs.text(kGuides.english).find(moved), std::string::npos) << "--check wrote";
-  // The one command that mends them is named.
-  EXPECT_NE(r.out.find("scripts/update_docs.sh rewrites them"), std::string::npos) << r.out;
-
-  const RunResult update = docs.update();
-  EXPECT_EQ(update.status, 0) << update.out;
-  for (const std::string& name : docs.names) EXPECT_EQ(docs.text(name), document(name)) << name;
-  const RunResult again = docs.check();
-  EXPECT_EQ(again.status, 0) << again.out;
+    const RunResult update = docs.update();
+    EXPECT_EQ(update.status, 0) << update.out;
+    for (const std::string& name : docs.names) {
+      EXPECT_EQ(docs.text(name), fresh.text(name)) << name;
+    }
+    const RunResult again = docs.check();
+    EXPECT_EQ(again.status, 0) << again.out;
+  }
 }
 
 // Markers the script cannot fill are errors, and it writes nothing.
@@ -511,9 +536,8 @@ BRIMFOLD_E2E_SUITE(Readme, testutil::kLinuxPrograms);
 TEST_P(Readme, SamplesAreWhatTheProgramMakes) {
   const RunResult r = updateDocs({"--check"}, runner().program());
   EXPECT_EQ(r.status, 0) << r.out
-                         << "\nA sample differs from what the program makes now (a record's "
-                            "file:line follows its source line). To mend the docs, run: "
-                            "scripts/update_docs.sh";
+                         << "\nA sample differs from what the program makes now. To mend the "
+                            "docs, run: scripts/update_docs.sh";
 }
 
 // The options of the tables are the program's, with its defaults.
