@@ -17,7 +17,7 @@
 [[ ${1:-} != --man-ja ]] || japanesePage=$(realpath "$2")
 . "$(dirname "$0")/packages.sh"
 if [[ -n ${linksIn:-} ]]; then
-  checkLinks "$linksIn"
+  docsCheck links "$linksIn"
   exit
 fi
 if [[ -n ${japanesePage:-} ]]; then
@@ -126,11 +126,11 @@ for name in LICENSE README.md README.ja.md doc/guide.md doc/ja/guide.md; do
   [[ $(head -c 3 "${file[0]}") == $'\xEF\xBB\xBF' ]] ||
     fail "$name in $zip has no UTF-8 byte-order mark"
   if [[ $name == doc/* ]]; then
-    cmp -s <(asText "${file[0]}") <(asText "$name") || fail "$name in $zip is not $name but for its links"
+    docsCheck same "$name" "${file[0]}" || fail "$name in $zip is not $name but for its links"
     continue
   fi
-  diff <(asText "${file[0]}" | LC_ALL=C sort) <(asText "$name" | LC_ALL=C sort) >&2 ||
-    fail "$name in $zip does not hold the lines of $name but for its links (differences above)"
+  docsCheck same-sections "$name" "${file[0]}" ||
+    fail "$name in $zip does not hold the sections of $name but for its links (differences above)"
   # awk reads to the end: grep -m1 would leave tr writing into a closed
   # pipe, and pipefail would take its SIGPIPE for a failure.
   first=$(tr -d '\r' <"${file[0]}" | awk '/^## / && !found { print; found = 1 }')
@@ -139,6 +139,6 @@ for name in LICENSE README.md README.ja.md doc/guide.md doc/ja/guide.md; do
 done
 echo "the .zip's texts: CR LF line ends, READMEs and guides with a byte-order mark, each README opening on brimfold.exe"
 zipRoot=("$tmp/zip"/*)
-checkLinks "${zipRoot[0]}"
+docsCheck links "${zipRoot[0]}" || fail "links that lead nowhere in the .zip"
 echo "the .zip: every link leads inside it"
 echo "package contents checked: ${SECONDS} s"

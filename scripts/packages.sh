@@ -89,12 +89,10 @@ checkPrefix() {
   # leading inside the package.
   local doc
   for doc in README.md README.ja.md doc/guide.md doc/ja/guide.md; do
-    if [[ ! -f "$prefix/share/doc/brimfold/$doc" ]] ||
-      ! cmp -s <(asText "$doc") <(asText "$prefix/share/doc/brimfold/$doc"); then
+    docsCheck same "$doc" "$prefix/share/doc/brimfold/$doc" ||
       fail "share/doc/brimfold/$doc missing or different in $prefix"
-    fi
   done
-  checkLinks "$prefix"
+  docsCheck links "$prefix" || fail "links that lead nowhere in $prefix"
   cmp -s packaging/copyright "$prefix/share/doc/brimfold/copyright" ||
     fail "share/doc/brimfold/copyright missing or different in $prefix"
   zcmp -s packaging/changelog "$prefix/share/doc/brimfold/changelog.Debian.gz" ||
@@ -178,173 +176,21 @@ isStatic() {
   ! readelf -l "$1" | grep -q INTERP && ! readelf -d "$1" | grep -q NEEDED
 }
 
-# asText FILE: a shipped Markdown file as text to compare with its source:
-# without the .zip's byte-order mark and CRs, each link reduced to its text,
-# and the words that say where a section lies made one, as the packages
-# change those and nothing else (cmake/shipped_docs.cmake,
-# cmake/zip_texts.cmake).
-asText() {
-  sed -E '1s/^\xEF\xBB\xBF//; s/\r$//; s/!?\[([^]]*)\]\([^)]*\)/\1/g; s/below|above|下記|上記|後述|前述/(where)/g' "$1"
-}
-
-# anchorOf TEXT: the anchor GitHub gives a heading of TEXT: its text as
-# shown (links as their text, code marks and HTML tags dropped), in lower
-# case, without punctuation but hyphens and underscores, each space a
-# hyphen; letters of any script stay.
-anchorOf() {
-  local LC_ALL=C.UTF-8 text=$1 anchor="" c i
-  text=$(sed -E 's/!?\[([^]]*)\]\([^)]*\)/\1/g; s/<[^>]*>//g' <<<"$text")
-  text=${text,,}
-  for ((i = 0; i < ${#text}; i++)); do
-    c=${text:i:1}
-    if [[ $c == ' ' ]]; then
-      anchor+=-
-    elif [[ $c == [-_] || $c != [[:punct:]] ]]; then
-      anchor+=$c
-    fi
-  done
-  printf '%s' "$anchor"
-}
-
-# markdownLines FILE: the lines of FILE outside fenced code blocks, each as
-# "NUMBER<TAB>LINE", without the byte-order mark and CRs.
-markdownLines() {
-  local LC_ALL=C.UTF-8 n=0 fence="" line
-  while IFS= read -r line || [[ -n $line ]]; do
-    ((++n))
-    ((n > 1)) || line=${line#$'\xEF\xBB\xBF'}
-    line=${line%$'\r'}
-    if [[ $line =~ ^\ {0,3}(\`\`\`|~~~) ]]; then
-      if [[ -z $fence ]]; then fence=${BASH_REMATCH[1]}; elif [[ $fence == "${BASH_REMATCH[1]}" ]]; then fence=""; fi
-      continue
-    fi
-    [[ -n $fence ]] || printf '%s\t%s\n' "$n" "$line"
-  done <"$1"
-}
-
-# headingsOf FILE: "LINE<TAB>ANCHOR" for each heading of FILE (# headings,
-# underlined ones, and <a id> or <a name> marks), a repeated anchor with
-# -1, -2 ... as GitHub numbers them.
-headingsOf() {
-  local -A seen=()
-  local n line previous="" previousN=0 text anchor
-  while IFS=$'\t' read -r n line; do
-    text=""
-    if [[ $line =~ ^\ {0,3}#{1,6}[[:space:]]+(.*)$ ]]; then
-      text=${BASH_REMATCH[1]}
-      text=$(sed -E 's/[[:space:]]+#+[[:space:]]*$//; s/[[:space:]]+$//' <<<"$text")
-    elif [[ $line =~ ^\ {0,3}(=+|-+)[[:space:]]*$ && -n $previous && ! $previous =~ ^\ {0,3}([#>*+|-]|[0-9]+\.) ]] &&
-      ((previousN == n - 1)); then
-      text=$previous
-      n=$previousN
-    fi
-    if [[ -n $text ]]; then
-      anchor=$(anchorOf "$text")
-      if [[ -n ${seen[$anchor]:-} ]]; then
-        printf '%s\t%s\n' "$n" "$anchor-${seen[$anchor]}"
-        seen[$anchor]=$((${seen[$anchor]} + 1))
-      else
-        printf '%s\t%s\n' "$n" "$anchor"
-        seen[$anchor]=1
-      fi
-    fi
-    while [[ $line =~ \<a[[:space:]][^\>]*(id|name)=\"([^\"]+)\" ]]; do
-      printf '%s\t%s\n' "$n" "${BASH_REMATCH[2]}"
-      line=${line#*"${BASH_REMATCH[0]}"}
-    done
-    [[ -n $text ]] && previous="" || previous=$line
-    previousN=$n
-  done < <(markdownLines "$1")
-}
-
-# linksOf FILE: "LINE<TAB>TEXT<TAB>TARGET" for each link of FILE outside
-# code: inline links and images, and reference definitions.
-linksOf() {
-  local LC_ALL=C.UTF-8 n line rest before passed ticks
-  local re='!?\[([^]]*)\]\(<?([^)> ]*)>?( +"[^"]*")?\)'
-  while IFS=$'\t' read -r n line; do
-    if [[ $line =~ ^\ {0,3}\[([^]]+)\]:[[:space:]]*\<?([^[:space:]\>]+) ]]; then
-      printf '%s\t%s\t%s\n' "$n" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
-      continue
-    fi
-    rest=$line
-    passed=""
-    while [[ $rest =~ $re ]]; do
-      before=${rest%%"${BASH_REMATCH[0]}"*}
-      rest=${rest#*"${BASH_REMATCH[0]}"}
-      passed+=$before
-      # Inside a code span when an odd number of backticks comes before it.
-      ticks=${passed//[^\`]/}
-      ((${#ticks} % 2 == 1)) || printf '%s\t%s\t%s\n' "$n" "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
-      passed+=${BASH_REMATCH[0]}
-    done
-  done < <(markdownLines "$1")
-}
-
-# checkLinks ROOT: every link in every Markdown file under ROOT, the
-# unpacked package, leads inside it: a relative link names a file that is
-# there, an anchor (#...) one of the target's headings, and a link within
-# its file that says its section lies below (above) leads down (up). Links
-# with a scheme (https:) lead out of the package on purpose and are
-# counted, not followed. Prints what it checked.
-checkLinks() {
-  local root files=() file dir n text target path anchor resolved heading where
-  root=$(realpath "$1")
-  local -A anchors=()
-  local bad=() links=0 outside=0
-  mapfile -t files < <(find "$root" -type f \( -name '*.md' -o -name '*.markdown' \) | LC_ALL=C sort)
-  ((${#files[@]} > 0)) || fail "no Markdown file in $1"
-  for file in "${files[@]}"; do
-    dir=$(dirname "$file")
-    while IFS=$'\t' read -r n text target; do
-      ((++links))
-      where="${file#"$root"/}:$n: [$text]($target)"
-      if [[ $target =~ ^[A-Za-z][A-Za-z0-9+.-]*: ]]; then
-        ((++outside))
-        continue
-      fi
-      path=${target%%#*}
-      anchor=""
-      [[ $target != *'#'* ]] || anchor=${target#*#}
-      # Percent escapes, as in %20 or an escaped Japanese anchor.
-      path=$(printf '%b' "${path//%/\\x}")
-      anchor=$(printf '%b' "${anchor//%/\\x}")
-      if [[ -z $path ]]; then
-        resolved=$file
-      elif [[ $path == /* ]]; then
-        bad+=("$where: an absolute path")
-        continue
-      else
-        resolved=$(realpath -m "$dir/$path")
-        if [[ $resolved != "$root"/* ]]; then
-          bad+=("$where: leads out of the package")
-          continue
-        elif [[ ! -e $resolved ]]; then
-          bad+=("$where: the package holds no ${resolved#"$root"/}")
-          continue
-        fi
-      fi
-      [[ -n $anchor ]] || continue
-      if [[ $resolved != *.md && $resolved != *.markdown ]]; then
-        bad+=("$where: an anchor into ${resolved#"$root"/}, which is not Markdown")
-        continue
-      fi
-      [[ -n ${anchors[$resolved]:-} ]] || anchors[$resolved]=$(headingsOf "$resolved")$'\n'
-      heading=$(awk -F'\t' -v a="$anchor" '$2 == a { print $1; exit }' <<<"${anchors[$resolved]}")
-      if [[ -z $heading ]]; then
-        bad+=("$where: ${resolved#"$root"/} has no heading with the anchor #$anchor")
-      elif [[ $resolved == "$file" ]]; then
-        if [[ ${text,,} =~ below|下記|後述 ]] && ((heading < n)); then
-          bad+=("$where: says below, but its heading is on line $heading, above")
-        elif [[ ${text,,} =~ above|上記|前述 ]] && ((heading > n)); then
-          bad+=("$where: says above, but its heading is on line $heading, below")
-        fi
-      fi
-    done < <(linksOf "$file")
-  done
-  if ((${#bad[@]} > 0)); then
-    printf '  %s\n' "${bad[@]}" >&2
-    fail "links that lead nowhere in $1 (above)"
+# docsCheck ARG...: the Markdown files of a package, read by the README
+# tests' own reader (tests/markdown.h) as tests/docs_check.cpp gives it:
+#   docsCheck links ROOT                 every link under ROOT leads inside it
+#   docsCheck same SOURCE SHIPPED        SHIPPED is SOURCE but for its links
+#   docsCheck same-sections SOURCE SHIPPED  the same, its sections in any order
+# The program is the Linux step's build's, brought up to date at its first
+# use here (its output in build/test/docs_check.log).
+docsCheck() {
+  if [[ -z ${_docsCheckBuilt:-} ]]; then
+    _buildDocsCheck() {
+      [[ -f $x86Build/CMakeCache.txt ]] || cmake --preset tests
+      cmake --build --preset tests --target docs_check
+    }
+    quietly "$x86Build/docs_check.log" _buildDocsCheck || fail "tests/docs_check.cpp does not build"
+    _docsCheckBuilt=1
   fi
-  echo "  links: ${#files[@]} Markdown files, $links links, each leads inside the package$( ((outside == 0)) || echo " ($outside with a scheme, not followed)")"
+  "$x86Build/docs_check" "$@"
 }

@@ -13,6 +13,7 @@
 #   scripts/update_docs.sh              rewrites the samples that differ
 #   scripts/update_docs.sh --check      writes nothing; shows a diff and exits
 #                                       with status 1 when a sample differs
+#                                       but for its records' line numbers
 #   scripts/update_docs.sh --root DIR   the docs of the tree DIR (with either)
 # A marker with a name the script does not make, or one left open, is an
 # error (status 2). The program is BRIMFOLD_BIN, or else ./run's build
@@ -20,7 +21,9 @@
 # (an arm64 build: qemu-user and its options) it runs under qemu-user. Every run happens in a scratch
 # folder laid out as the root, whose path the samples leave out (/home/me,
 # /tmp/out); the times in the log show as YYYY/MM/DD HH:MM:SS.uuuuuu. So a
-# second run on an unchanged tree changes nothing.
+# second run on an unchanged tree changes nothing. A record's file:line is
+# written as the program logs it, and --check leaves its line number out,
+# which any edit above the log statement moves.
 #
 # The full disk is a tmpfs of 25 MiB, which the sample's own commands mount
 # and unmount, as the README gives them, in a mount namespace of the
@@ -188,11 +191,26 @@ withAnswers() {
     print $text;' "$@"
 }
 
-# step COMMAND [ANSWER...]: runs COMMAND as a shell would in the session
-# (the status of the step before in $?), in /home/me/work of the scratch
-# root, with the answers as its standard input, and adds "$ COMMAND" and
-# what the terminal then shows to the sample being made. In COMMAND, /tmp,
-# /home and /mnt name the scratch root's, and brimfold is the program.
+# The shell of the session, before each command, which is its last line:
+# brimfold is the program, run under the emulator and its options (word by
+# word) when there is one; ls lists in columns as on a terminal; and $? is
+# the status of the step before, "$1".
+session='brimfold() {
+  if [[ -n $BRIMFOLD_QEMU ]]; then
+    $BRIMFOLD_QEMU -0 brimfold "$BRIMFOLD_BIN" "$@"
+  else
+    (exec -a brimfold "$BRIMFOLD_BIN" "$@")
+  fi
+}
+ls() { command ls -C "$@"; }
+(exit "$1")
+'
+
+# step COMMAND [ANSWER...]: runs COMMAND as a shell would in the session,
+# in /home/me/work of the scratch root, with the answers as its standard
+# input, and adds "$ COMMAND" and what the terminal then shows to the
+# sample being made. In COMMAND, /tmp, /home and /mnt name the scratch
+# root's.
 step() {
   local command=$1 real dir
   shift
@@ -205,18 +223,8 @@ step() {
   local status=0
   (cd "$scratch/home/me/work" &&
     env -i HOME="$scratch/home/me" PATH=/usr/bin:/bin COLUMNS=80 BRIMFOLD_BIN="$BRIMFOLD_BIN" \
-      BRIMFOLD_QEMU="$BRIMFOLD_QEMU" bash -c '
-      brimfold() {
-        if [[ -n $BRIMFOLD_QEMU ]]; then
-          # The emulator and its options, word by word.
-          $BRIMFOLD_QEMU -0 brimfold "$BRIMFOLD_BIN" "$@"
-        else
-          (exec -a brimfold "$BRIMFOLD_BIN" "$@")
-        fi
-      }
-      ls() { command ls -C "$@"; }
-      (exit "$1")
-      eval "$2"' bash "$lastStatus" "$real" <"$work/in" >"$work/out" 2>&1) || status=$?
+      BRIMFOLD_QEMU="$BRIMFOLD_QEMU" bash -c "$session$real" bash "$lastStatus" \
+      <"$work/in" >"$work/out" 2>&1) || status=$?
   lastStatus=$status
   printf '$ %s\n' "$command" >>"$work/sample"
   withAnswers "$@" <"$work/out" | shown >>"$work/sample"
@@ -275,13 +283,23 @@ else
   echo "update_docs: full-disk left as it is: mounting a small tmpfs needs root or user namespaces" >&2
 fi
 
+# withoutLines FILE: FILE with each record's line number as LINE.
+withoutLines() {
+  sed -E 's/^(YYYY\/MM\/DD HH:MM:SS\.uuuuuu [^ :]+\.cpp:)[0-9]+:/\1LINE:/' "$1"
+}
+
 documents put-in
 status=0
 for doc in "${docs[@]}"; do
   new=$work/new/${doc//\//_}
   cmp -s "$docsRoot/$doc" "$new" && continue
   if ((check)); then
-    diff -u --label "$doc" --label "$doc (as the program now makes it)" "$docsRoot/$doc" "$new" || true
+    if cmp -s <(withoutLines "$docsRoot/$doc") <(withoutLines "$new"); then
+      echo "update_docs: $doc: only records' line numbers differ (scripts/update_docs.sh writes them anew)"
+      continue
+    fi
+    diff -u --label "$doc" --label "$doc (as the program now makes it)" \
+      <(withoutLines "$docsRoot/$doc") <(withoutLines "$new") || true
     status=1
   else
     cat "$new" >"$docsRoot/$doc"

@@ -14,10 +14,10 @@
 #include <iterator>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "markdown.h"
 #include "program_output.h"
 #include "runner.h"
 #include "test_util.h"
@@ -28,14 +28,12 @@ namespace fs = testutil::fs;
 using testutil::readFile;
 using testutil::RunResult;
 
-const fs::path kSource = BRIMFOLD_SOURCE_DIR;
+using markdown::blocksOf;
+using markdown::CodeBlock;
+using markdown::codeSpans;
+using markdown::linesOf;
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+const fs::path kSource = BRIMFOLD_SOURCE_DIR;
 
 // A document in both languages, and the headings of the parts the tests
 // compare; the two say the same things, each in its own language.
@@ -64,67 +62,24 @@ const Table kLanguages = {kGuides, "## Languages", "## 表示の言語"};
 
 std::string document(const std::string& name) { return readFile(kSource / name); }
 
-// The lines from the heading to the next heading of its level or above,
-// headings inside code blocks not counted.
+// The lines under the heading ("## Title") to the next heading of its level
+// or above.
 std::vector<std::string> sectionOf(const std::string& name, const std::string& heading) {
-  const std::size_t level = heading.find(' ');
-  std::vector<std::string> section;
-  bool inside = false, inBlock = false;
-  for (const std::string& line : linesOf(document(name))) {
-    if (line.rfind("```", 0) == 0) inBlock = !inBlock;
-    if (!inBlock && line.rfind('#', 0) == 0) {
-      if (line == heading) {
-        inside = true;
-        continue;
-      }
-      if (inside && line.find(' ') <= level) break;
-    }
-    if (inside) section.push_back(line);
+  const std::vector<std::string> lines = linesOf(document(name));
+  const std::vector<markdown::Heading> headings = markdown::headingsOf(lines);
+  const auto start =
+      std::find_if(headings.begin(), headings.end(), [&](const markdown::Heading& h) {
+        return h.level > 0 && std::string(h.level, '#') + " " + h.text == heading;
+      });
+  if (start == headings.end()) {
+    ADD_FAILURE() << name << " has no heading " << heading;
+    return {};
   }
-  EXPECT_TRUE(inside) << name << " has no heading " << heading;
-  return section;
-}
-
-// A fenced code block: its info string ("sh", "bat" or none) and lines.
-struct CodeBlock {
-  std::string info;
-  std::vector<std::string> lines;
-};
-
-std::vector<CodeBlock> blocksOf(const std::vector<std::string>& lines) {
-  std::vector<CodeBlock> blocks;
-  bool inBlock = false;
-  for (const std::string& line : lines) {
-    if (line.rfind("```", 0) == 0) {
-      if (!inBlock) blocks.push_back({line.substr(3), {}});
-      inBlock = !inBlock;
-    } else if (inBlock) {
-      blocks.back().lines.push_back(line);
-    }
-  }
-  return blocks;
-}
-
-// The texts in `code spans` outside code blocks; a line end in one is a
-// blank, as Markdown shows it.
-std::vector<std::string> codeSpans(const std::vector<std::string>& lines) {
-  std::string prose;
-  bool inBlock = false;
-  for (const std::string& line : lines) {
-    if (line.rfind("```", 0) == 0) {
-      inBlock = !inBlock;
-    } else if (!inBlock) {
-      prose += line + "\n";
-    }
-  }
-  static const std::regex kSpan("`([^`]+)`");
-  std::vector<std::string> spans;
-  for (std::sregex_iterator it(prose.begin(), prose.end(), kSpan), end; it != end; ++it) {
-    std::string span = it->str(1);
-    std::replace(span.begin(), span.end(), '\n', ' ');
-    spans.push_back(span);
-  }
-  return spans;
+  const auto next = std::find_if(start + 1, headings.end(), [&](const markdown::Heading& h) {
+    return h.level > 0 && h.level <= start->level;
+  });
+  return {lines.begin() + start->line,
+          next == headings.end() ? lines.end() : lines.begin() + next->line - 1};
 }
 
 // A row of a table by its first cell: the code spans in the other cells,
@@ -326,18 +281,12 @@ TEST(ReadmeDocs, EveryCommandIsRun) {
   for (const DocPair& docs : kDocs) {
     for (const char* name : {docs.english, docs.japanese}) {
       SCOPED_TRACE(name);
-      bool inBlock = false;
-      std::string before;  // the last line before the block
-      for (const std::string& line : linesOf(document(name))) {
-        if (line.rfind("```", 0) == 0) {
-          inBlock = !inBlock;
-          const std::string info = line.substr(3);
-          EXPECT_TRUE(!inBlock || info == "sh" || info == "bat" ||
-                      before.rfind("<!-- sample: ", 0) == 0)
-              << "a code block that nobody runs, after: " << before;
-        } else if (!inBlock) {
-          before = line;
-        }
+      const std::vector<std::string> lines = linesOf(document(name));
+      for (const CodeBlock& block : blocksOf(lines)) {
+        const std::string before = block.line > 1 ? lines[block.line - 2] : "";
+        EXPECT_TRUE(block.info == "sh" || block.info == "bat" ||
+                    before.rfind("<!-- sample: ", 0) == 0)
+            << "a code block that nobody runs, after: " << before;
       }
       for (const std::string& c : shellCommands(name)) shown.insert(c);
     }
@@ -356,6 +305,27 @@ TEST(ReadmeDocs, EveryCommandIsRun) {
           << "scripts/update_docs.sh does not run: " << row.text;
     }
   }
+}
+
+// Every link of the docs here leads to a file of the checkout and a heading
+// in it, and down or up as its words say, as docs_check follows those of
+// the copies the packages ship (scripts/package_contents.sh).
+TEST(ReadmeDocs, EveryLinkLeadsSomewhere) {
+  std::vector<fs::path> files;
+  for (fs::recursive_directory_iterator it(kSource), end; it != end; ++it) {
+    const std::string name = it->path().filename().string();
+    // The builds (with the shipped copies, checked in their packages) and
+    // what tools keep in the checkout are no docs.
+    if (it->is_directory() && (name == "build" || name == "node_modules" || name[0] == '.')) {
+      it.disable_recursion_pending();
+    } else if (it->is_regular_file() && it->path().extension() == ".md") {
+      files.push_back(it->path());
+    }
+  }
+  const markdown::LinkReport report = markdown::checkLinks(kSource, files);
+  EXPECT_GE(report.files, static_cast<int>(2 * std::size(kDocs)));
+  EXPECT_GT(report.links, report.withScheme);
+  for (const std::string& problem : report.problems) ADD_FAILURE() << problem;
 }
 
 // What a command wrote is what its row says: its files, each of its size,
@@ -426,16 +396,17 @@ TEST(ReadmeCommands, LinuxCommandsDoWhatTheTextSays) {
   }
 }
 
-// A copy of the docs in a folder of its own, for the script to check.
+// A copy of the docs (of the checkout, or of another copy) in a folder of
+// its own, for the script to check.
 struct DocsCopy {
   testutil::TempDir tmp;
   const std::vector<std::string> names = {kReadmes.english, kReadmes.japanese, kGuides.english,
                                           kGuides.japanese};
 
-  DocsCopy() {
+  explicit DocsCopy(const fs::path& from = kSource) {
     for (const std::string& name : names) {
       fs::create_directories((tmp.path / name).parent_path());
-      fs::copy_file(kSource / name, tmp.path / name);
+      fs::copy_file(from / name, tmp.path / name);
     }
   }
   std::string text(const std::string& name) const { return readFile(tmp.path / name); }
@@ -452,37 +423,61 @@ struct DocsCopy {
   RunResult update() const { return updateDocs({"--root", tmp.path.string()}, BRIMFOLD_BIN); }
 };
 
-// A record that moved to another line of the source, and a menu line that
-// is not the program's: --check shows each in a diff and writes nothing;
-// the update puts back exactly what the program makes, and a second check
-// finds nothing more.
+// A record whose line number moved, as an edit above its log statement
+// moves it, is no drift: --check passes. A record of another file and a
+// menu line that is not the program's are: --check shows each in a diff,
+// and the one command that mends it. It writes nothing; the update puts
+// back exactly what the program makes, line numbers too, and a second
+// check finds nothing more. The docs it starts from are those the update
+// makes, so that the checkout's line numbers, which may lag, do not count.
 TEST(ReadmeCheck, FailsWhenASampleDriftsAndTheUpdateMendsIt) {
-  const DocsCopy docs;
-  // The first record of the sample log, with its line number one higher.
+  const DocsCopy fresh;
+  const RunResult made = fresh.update();
+  ASSERT_EQ(made.status, 0) << made.out;
+  // The first record of the sample log: its time and file, its line, the rest.
   static const std::regex kRecord(
-      R"(\n(YYYY/MM/DD HH:MM:SS\.uuuuuu [a-z_]+\.cpp:)([0-9]+)(: [^\n]*))");
+      R"(\n(YYYY/MM/DD HH:MM:SS\.uuuuuu [a-z_]+)(\.cpp:)([0-9]+)(: [^\n]*))");
   std::smatch m;
-  const std::string guide = docs.text(kGuides.english);
+  const std::string guide = fresh.text(kGuides.english);
   ASSERT_TRUE(std::regex_search(guide, m, kRecord)) << "no log record in " << kGuides.english;
-  const std::string record = m.str(1) + m.str(2) + m.str(3);
-  const std::string moved = m.str(1) + std::to_string(std::stoi(m.str(2)) + 1) + m.str(3);
-  docs.alter(kGuides.english, record, moved);
-  docs.alter(kGuides.japanese, "3) 作成個数  : 2\n", "3) 作成個数  : 3\n");
+  const std::string record = m.str(1) + m.str(2) + m.str(3) + m.str(4);
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string from;
+    std::string to;
+    std::string diff;  // empty: the check passes
+  };
+  const Case kCases[] = {
+      {"a line number", kGuides.english, record,
+       m.str(1) + m.str(2) + std::to_string(std::stoi(m.str(3)) + 1) + m.str(4), ""},
+      {"a file", kGuides.english, record, m.str(1) + "_old" + m.str(2) + m.str(3) + m.str(4),
+       "\n-" + m.str(1) + "_old" + m.str(2) + "LINE" + m.str(4) + "\n+" + m.str(1) + m.str(2) +
+           "LINE" + m.str(4) + "\n"},
+      {"a menu line", kGuides.japanese, "3) 作成個数  : 2\n", "3) 作成個数  : 3\n",
+       "\n-3) 作成個数  : 3\n+3) 作成個数  : 2\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const DocsCopy docs(fresh.tmp.path);
+    docs.alter(c.name, c.from, c.to);
+    const RunResult r = docs.check();
+    EXPECT_EQ(r.status, c.diff.empty() ? 0 : 1) << r.out;
+    EXPECT_EQ(r.out.find("--- " + std::string(kReadmes.english)), std::string::npos) << r.out;
+    if (!c.diff.empty()) {
+      EXPECT_NE(r.out.find(c.diff), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("scripts/update_docs.sh rewrites them"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(docs.text(c.name).find(c.to), std::string::npos) << "--check wrote";
 
-  const RunResult r = docs.check();
-  EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("\n-" + moved + "\n+" + record + "\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\n-3) 作成個数  : 3\n+3) 作成個数  : 2\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("--- " + std::string(kReadmes.english)), std::string::npos) << r.out;
-  EXPECT_NE(docs.text(kGuides.english).find(moved), std::string::npos) << "--check wrote";
-  // The one command that mends them is named.
-  EXPECT_NE(r.out.find("scripts/update_docs.sh rewrites them"), std::string::npos) << r.out;
-
-  const RunResult update = docs.update();
-  EXPECT_EQ(update.status, 0) << update.out;
-  for (const std::string& name : docs.names) EXPECT_EQ(docs.text(name), document(name)) << name;
-  const RunResult again = docs.check();
-  EXPECT_EQ(again.status, 0) << again.out;
+    const RunResult update = docs.update();
+    EXPECT_EQ(update.status, 0) << update.out;
+    for (const std::string& name : docs.names) {
+      EXPECT_EQ(docs.text(name), fresh.text(name)) << name;
+    }
+    const RunResult again = docs.check();
+    EXPECT_EQ(again.status, 0) << again.out;
+  }
 }
 
 // Markers the script cannot fill are errors, and it writes nothing.
@@ -541,9 +536,8 @@ BRIMFOLD_E2E_SUITE(Readme, testutil::kLinuxPrograms);
 TEST_P(Readme, SamplesAreWhatTheProgramMakes) {
   const RunResult r = updateDocs({"--check"}, runner().program());
   EXPECT_EQ(r.status, 0) << r.out
-                         << "\nA sample differs from what the program makes now (a record's "
-                            "file:line follows its source line). To mend the docs, run: "
-                            "scripts/update_docs.sh";
+                         << "\nA sample differs from what the program makes now. To mend the "
+                            "docs, run: scripts/update_docs.sh";
 }
 
 // The options of the tables are the program's, with its defaults.
