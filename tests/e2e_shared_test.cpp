@@ -446,7 +446,7 @@ TEST_P(EveryPlatform, EndOfInputEndsTheMenu) {
 // A standard stream closed before the program starts (Wine gives it no
 // handle): console writes then go nowhere, not into a sample file or the
 // log, and reads end the input. Each row is a test of its own,
-// "ClosedStream.Case/Native" and ".../Wine"; not under qemu, whose own
+// "ClosedStream.Case/Linux" and ".../Windows"; not under qemu, whose own
 // files would take the closed descriptor.
 struct ClosedStreamCase {
   const char* name;

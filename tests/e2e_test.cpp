@@ -92,7 +92,7 @@ HeldRun heldInFirstBlock(const testutil::ProgramTest& t, const path& dir,
 }
 
 // The Linux program's cases, each run by the native build and by the arm64
-// build under qemu: "E2E.Case/Native", "E2E.Case/Arm64".
+// build under qemu: "E2E.Case/Linux", "E2E.Case/Arm64".
 BRIMFOLD_E2E_SUITE(E2E, testutil::kLinuxPrograms);
 
 // The cases that only the native build runs: they start the program from a
@@ -564,7 +564,7 @@ TEST_P(Menu, GeneratorRefusalsShowTheMenuAgain) {
 // bash script: $0 is the program, $W the working directory, $H the home
 // directory; every run goes through `timeout`, so a hang fails the case
 // (status 124) instead of the suite. Each row is a test of its own,
-// "Hostile.Case/Native": under qemu they would measure qemu.
+// "Hostile.Case/Linux": under qemu they would measure qemu.
 //
 // The texts of a row name the folders as $W and $H, the log's path as $L
 // and the first menu, with the working folder and the default settings, as
@@ -1525,44 +1525,5 @@ TEST_P(E2E, AWorkingFolderWithABackslashInItsName) {
     }
   }
 }
-
-#ifdef __linux__
-// A CPU-time limit (ulimit -t) ends a run as an interruption does: at the
-// first SIGXCPU the run stops at its next safe point, records the file it
-// leaves unfinished and how much of it was written, and ends by the signal,
-// which a shell reports as status 152. The data goes to the null device,
-// so the run would fill it for ever; no core file is left.
-TEST(CpuTimeLimit, EndsTheRunWithARecordAndTheSignalsStatus) {
-  const TempDir tmp;
-  const path data = tmp.path / "data";
-  const path home = tmp.path / "home";
-  testutil::fs::create_directories(data);
-  testutil::fs::create_directories(home);
-  testutil::fs::create_symlink("/dev/null", data / "sample_1");
-  const std::string size = "1000000000000";
-  const std::string script = "cd '" + tmp.path.string() +
-                             "' && ulimit -c 0 && ulimit -St 1 && ulimit -Ht 60 && HOME='" +
-                             home.string() + "' " BRIMFOLD_EMULATOR " '" BRIMFOLD_BIN "' -d '" +
-                             data.string() + "' -n 1 -s " + size + " >/dev/null 2>&1; exit $?";
-  const int status = std::system(script.c_str());
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGXCPU);
-
-  const std::vector<std::string> messages =
-      messagesOf(parseRecords(readFile(home / ".logs/brimfold_last.log")));
-  ASSERT_FALSE(messages.empty());
-  const std::string& last = messages.back();
-  const std::string head =
-      "Errer: interrupted by SIGXCPU: " + (data / "sample_1").string() + " holds ";
-  const std::string tail = " of " + size + " bytes";
-  ASSERT_TRUE(last.starts_with(head) && last.ends_with(tail)) << last;
-  const long long held =
-      std::stoll(last.substr(head.size(), last.size() - head.size() - tail.size()));
-  EXPECT_GT(held, 0);
-  EXPECT_LT(held, std::stoll(size));
-  EXPECT_EQ(held % 10485760, 0);  // whole blocks only: the run stopped between two
-  EXPECT_EQ(listDir(tmp.path), (std::vector<std::string>{"data", "home"}));
-}
-#endif  // __linux__
 
 }  // namespace

@@ -703,9 +703,7 @@ TEST_P(ReadmeTexts, QuotedTextsAreTheProgramsOwn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, ReadmeTexts,
-                         ::testing::ValuesIn(testutil::platformsIn(testutil::kLinuxPrograms)),
-                         testutil::PlatformName());
+BRIMFOLD_E2E_INSTANTIATE(ReadmeTexts, testutil::kLinuxPrograms);
 
 // The Windows commands, typed as they are into cmd (cmd /c, one line after
 // another) in the folder that the .zip unpacks to, brimfold-1.0.0-win64,

@@ -41,17 +41,15 @@ std::vector<std::string> finishedRows(int count, const std::string& size) {
   return rows;
 }
 
-class Terminal : public testutil::ProgramTest, public ::testing::WithParamInterface<Platform> {
+class Terminal : public testutil::PlatformTest {
  protected:
   void SetUp() override {
     if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    start(GetParam());
+    PlatformTest::SetUp();
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(, Terminal,
-                         ::testing::ValuesIn(testutil::platformsIn(testutil::kLinuxPrograms)),
-                         testutil::PlatformName());
+BRIMFOLD_E2E_INSTANTIATE(Terminal, testutil::kLinuxPrograms);
 
 // The files of these tests go to /dev/null, through sample_1..3 in the
 // working folder; a size whose line is wider than 40 columns.
@@ -70,9 +68,7 @@ class NarrowTerminal : public Terminal {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(, NarrowTerminal,
-                         ::testing::ValuesIn(testutil::platformsIn(testutil::kLinuxPrograms)),
-                         testutil::PlatformName());
+BRIMFOLD_E2E_INSTANTIATE(NarrowTerminal, testutil::kLinuxPrograms);
 
 // At 40 columns a line of 3 GB files is 41 columns long: each file still
 // leaves one row, its finished line, and nothing else. The same run without
