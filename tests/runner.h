@@ -262,8 +262,6 @@ class Runner {
   const std::string& program() const { return program_; }
   // The program where it was built, beside the build's other programs.
   const std::string& built() const { return built_; }
-  // The Wine loader of the Linux-hosted Windows runs; empty for the others.
-  const std::string& loader() const { return loader_; }
 
   // A path as it is typed for the program, in its arguments and answers.
   std::string typed(const fs::path& p) const {
@@ -306,13 +304,18 @@ class Runner {
         }
         break;
       case Platform::kWindows: words = {program_, name}; break;
-      case Platform::kWine:
-        words = {loader_, loader_, "cmd",
-                 "/c",    "set",   "USERPROFILE=" + home + "&" + winPath(program_)};
-        break;
+      case Platform::kWine: words = throughCmd(winPath(program_), home); break;
     }
     words.insert(words.end(), args.begin(), args.end());
     return words;
+  }
+
+  // Under Wine from Linux, the command that has cmd set USERPROFILE to home
+  // (as in command()) and then run what: a program, a batch file or one of
+  // cmd's own commands, a word without blanks, which Wine hands to cmd as it
+  // is. The words of its arguments follow.
+  std::vector<std::string> throughCmd(const std::string& what, const std::string& home) const {
+    return {loader_, loader_, "cmd", "/c", "set", "USERPROFILE=" + home + "&" + what};
   }
 
   // The environment of a run with the home folder home (as in command()).
@@ -335,7 +338,12 @@ class Runner {
   // (as in command()).
   RunOptions options(const std::vector<std::string>& args, std::string input, const fs::path& cwd,
                      const std::string& home, const std::string& argv0 = "") const {
-    const std::vector<std::string> words = command(args, home, argv0);
+    return optionsOf(command(args, home, argv0), std::move(input), cwd, home);
+  }
+
+  // The same for a command's words as command() or throughCmd() makes them.
+  RunOptions optionsOf(const std::vector<std::string>& words, std::string input,
+                       const fs::path& cwd, const std::string& home) const {
     RunOptions opt;
     opt.program = words[0];
     opt.argv0 = words[1];

@@ -210,11 +210,11 @@ TEST_P(WineFromLinux, TheRootFolderIsTheRootOfTheCurrentDrive) {
   for (const char* typed : {"\\", "/"}) {
     SCOPED_TRACE(typed);
     fs::remove_all(root / "sample_1");
-    RunOptions opt = options({});
-    opt.args = {
-        "cmd", "/c",  "cd", "/d", "Q:\\&set", "USERPROFILE=" + profile + "&" + exeOf(runner()),
-        "-d",  typed, "-s", "12", "-n",       "1"};
-    const RunResult r = testutil::runProgram(opt);
+    // The drive made current first, by cmd's own cd.
+    std::vector<std::string> words = runner().throughCmd("cd", profile);
+    words.insert(words.end(),
+                 {"/d", "Q:\\&" + exeOf(runner()), "-d", typed, "-s", "12", "-n", "1"});
+    const RunResult r = testutil::runProgram(runner().optionsOf(words, "", work, profile));
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, logLine() + kNote +
                          "\rsample_1: 0 / 12 *\rsample_1: 12 / 12 *\rsample_1: 12 / 12 /"
