@@ -1,6 +1,7 @@
 // What the program prints and writes to its log, shared by the tests of
 // every platform: the fixed console texts and a parser for log records.
-// The progress lines are the tests' own literal bytes.
+// The progress lines are not worked out here: each test writes out the
+// bytes it expects.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -100,8 +100,8 @@ TEST(ProgressPrinter, SaysWhatHappens) {
   }
 }
 
-// The events of the generator for a file of size bytes whose blocks end at
-// the counts given, the last one at size.
+// The events of the generator for a file whose blocks end at the counts
+// given, the last one at the file's size.
 void writeFile(ProgressPrinter& printer, const std::vector<std::int64_t>& ends) {
   printer.fileStarts("sample_1");
   std::int64_t before = 0;
