@@ -24,7 +24,6 @@ using testutil::kLinuxPrograms;
 using testutil::kNote;
 using testutil::listDir;
 using testutil::Platforms;
-using testutil::progress;
 using testutil::RunResult;
 using testutil::startingWith;
 using testutil::TempDir;
@@ -63,6 +62,24 @@ std::int64_t localSecondsNow(const testutil::Runner& runner) {
                       local.tm_sec);
 }
 
+// What a run of three files of 15,000,000 bytes prints after its Note line.
+const char* const kThreeFilesOf15Mb =
+    "\rsample_1: 0 / 15,000,000 *"
+    "\rsample_1: 10,485,760 / 15,000,000 *\rsample_1: 10,485,760 / 15,000,000 /"
+    "\rsample_1: 10,485,760 / 15,000,000  "
+    "\rsample_1: 15,000,000 / 15,000,000 *\rsample_1: 15,000,000 / 15,000,000 /"
+    "\rsample_1: 15,000,000 / 15,000,000  \n"
+    "\rsample_2: 0 / 15,000,000 *"
+    "\rsample_2: 10,485,760 / 15,000,000 *\rsample_2: 10,485,760 / 15,000,000 /"
+    "\rsample_2: 10,485,760 / 15,000,000  "
+    "\rsample_2: 15,000,000 / 15,000,000 *\rsample_2: 15,000,000 / 15,000,000 /"
+    "\rsample_2: 15,000,000 / 15,000,000  \n"
+    "\rsample_3: 0 / 15,000,000 *"
+    "\rsample_3: 10,485,760 / 15,000,000 *\rsample_3: 10,485,760 / 15,000,000 /"
+    "\rsample_3: 10,485,760 / 15,000,000  "
+    "\rsample_3: 15,000,000 / 15,000,000 *\rsample_3: 15,000,000 / 15,000,000 /"
+    "\rsample_3: 15,000,000 / 15,000,000  \n";
+
 // Files of a size beyond one block, into a folder given by its path: the
 // exact console bytes and records, files of fresh random data each, the
 // partial block too, and the records' times in local time to the
@@ -76,11 +93,7 @@ TEST_P(EveryPlatform, BatchWritesExactFilesWithOneProgressLineEach) {
   const std::int64_t after = localSecondsNow(runner());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  std::string expected = logLine() + kNote;
-  for (const char* name : {"sample_1", "sample_2", "sample_3"}) {
-    expected += progress(name, "15,000,000");
-  }
-  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.out, logLine() + kNote + kThreeFilesOf15Mb);
 
   const std::vector<testutil::Record> recs = records();
   const std::string d = shown(data);
@@ -272,6 +285,8 @@ TEST_P(EveryPlatform, FilesThatCannotBeCreated) {
   const auto failed = [](const std::string& path) {
     return "'" + path + "' の作成に失敗しました\n";
   };
+  const std::string written =
+      "\rsample_1: 0 / 4 *\rsample_1: 4 / 4 *\rsample_1: 4 / 4 /\rsample_1: 4 / 4  \n";
   const Case kCases[] = {
       {"missing",
        "2",
@@ -286,7 +301,7 @@ TEST_P(EveryPlatform, FilesThatCannotBeCreated) {
        {}},
       {"",
        "2",
-       progress("sample_1", "4") + failed("sample_2"),
+       written + failed("sample_2"),
        {{"sample_2", "is a directory", true}},
        work / "sample_1"},
       {typed(missing),
@@ -296,7 +311,7 @@ TEST_P(EveryPlatform, FilesThatCannotBeCreated) {
        {}},
       {typed(data),
        "2",
-       progress("sample_1", "4") + failed(shown(data / "sample_2")),
+       written + failed(shown(data / "sample_2")),
        {{shown(data / "sample_2"), "is a directory", true}},
        data / "sample_1"},
   };
@@ -379,12 +394,13 @@ TEST_P(FullDisk, FullFileSystem) {
   EXPECT_EQ(r.status, 1);
   const std::string d = shown(mnt.path);
   // The first file fills the file system, neither is written in full.
-  std::string lines;
-  for (const std::string name : {"sample_1", "sample_2"}) {
-    lines += "\r" + name + ": 0 / 2,000,000 *\r" + name + ": 2,000,000 / 2,000,000 *\r" + name +
-             ": 2,000,000 / 2,000,000 /\n'" + d + "/" + name + "' への書き込みに失敗しました\n";
-  }
-  EXPECT_EQ(r.out, logLine() + kNote + lines);
+  EXPECT_EQ(r.out, logLine() + kNote +
+                       "\rsample_1: 0 / 2,000,000 *\rsample_1: 2,000,000 / 2,000,000 *"
+                       "\rsample_1: 2,000,000 / 2,000,000 /\n'" +
+                       d + "/sample_1' への書き込みに失敗しました\n" +
+                       "\rsample_2: 0 / 2,000,000 *\rsample_2: 2,000,000 / 2,000,000 *"
+                       "\rsample_2: 2,000,000 / 2,000,000 /\n'" +
+                       d + "/sample_2' への書き込みに失敗しました\n");
   EXPECT_LE(testutil::fs::file_size(mnt.path / "sample_1"), 1048576u);
   EXPECT_EQ(testutil::fs::file_size(mnt.path / "sample_2"), 0u);
   const std::vector<std::string> errors = startingWith(messages(), {"Errer: "});
@@ -430,7 +446,7 @@ TEST_P(EveryPlatform, EndOfInputEndsTheMenu) {
 // A standard stream closed before the program starts (Wine gives it no
 // handle): console writes then go nowhere, not into a sample file or the
 // log, and reads end the input. Each row is a test of its own,
-// "ClosedStream.Case/Native" and ".../Wine"; not under qemu, whose own
+// "ClosedStream.Case/Linux" and ".../Windows"; not under qemu, whose own
 // files would take the closed descriptor.
 struct ClosedStreamCase {
   const char* name;
@@ -550,7 +566,10 @@ TEST_P(EveryPlatform, AnswersFromAFile) {
                          "1 x 1024^1 = 1,024" + menu("1,024", "2") +
                          "作成先ディレクトリのパスを入力してください:" +
                          testutil::menuText(d, "1,024", "2") + kNote +
-                         progress("sample_1", "1,024") + progress("sample_2", "1,024") +
+                         "\rsample_1: 0 / 1,024 *\rsample_1: 1,024 / 1,024 *"
+                         "\rsample_1: 1,024 / 1,024 /\rsample_1: 1,024 / 1,024  \n"
+                         "\rsample_2: 0 / 1,024 *\rsample_2: 1,024 / 1,024 *"
+                         "\rsample_2: 1,024 / 1,024 /\rsample_2: 1,024 / 1,024  \n" +
                          testutil::menuText(d, "1,024", "2"));
     const std::vector<testutil::Record> recs = records();
     EXPECT_EQ(startingWith(testutil::messagesOf(recs), {"Menu Answer = ", "FilePath: "}),
@@ -574,7 +593,9 @@ TEST_P(EveryPlatform, LogIsAHardLink) {
   const RunResult r = run({"-n", "1", "-s", "10"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(testutil::readFile(home / "doc.txt"), "the user's document\r\n");
-  EXPECT_EQ(r.out, kNote + progress("sample_1", "10"));
+  EXPECT_EQ(r.out, kNote +
+                       "\rsample_1: 0 / 10 *\rsample_1: 10 / 10 *\rsample_1: 10 / 10 /"
+                       "\rsample_1: 10 / 10  \n");
   const std::vector<std::string> m = testutil::messagesOf(testutil::parseRecords(r.err));
   EXPECT_EQ(startingWith(m, {"Errer: "}),
             (std::vector<std::string>{

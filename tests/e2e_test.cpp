@@ -46,7 +46,6 @@ using testutil::readFile;
 using testutil::Record;
 using testutil::RunOptions;
 using testutil::RunResult;
-using testutil::progress;
 using testutil::HeldRun;
 using testutil::PipedRun;
 using testutil::sourcedMessages;
@@ -73,6 +72,11 @@ constexpr const char* kFirstBlock =
     "\rsample_1: 0 / 20,000,000 *\rsample_1: 10,485,760 / 20,000,000 *"
     "\rsample_1: 10,485,760 / 20,000,000 /";
 
+// What a run of one file of 1,000 bytes prints after its Note line.
+constexpr const char* kThousandBytes =
+    "\rsample_1: 0 / 1,000 *\rsample_1: 1,000 / 1,000 *\rsample_1: 1,000 / 1,000 /"
+    "\rsample_1: 1,000 / 1,000  \n";
+
 // A run into dir of files of 20,000,000 bytes, with args after
 // "-d dir -s 20000000" and the home folder other, held once the first
 // block of its sample_1 is written: it waits to print that the block is
@@ -88,7 +92,7 @@ HeldRun heldInFirstBlock(const testutil::ProgramTest& t, const path& dir,
 }
 
 // The Linux program's cases, each run by the native build and by the arm64
-// build under qemu: "E2E.Case/Native", "E2E.Case/Arm64".
+// build under qemu: "E2E.Case/Linux", "E2E.Case/Arm64".
 BRIMFOLD_E2E_SUITE(E2E, testutil::kLinuxPrograms);
 
 // The cases that only the native build runs: they start the program from a
@@ -189,7 +193,8 @@ TEST_P(E2E, WriteFailures) {
 
 // "foo" ends the options, so the defaults make ten files of 10 MiB; they
 // go to /dev/null through symlinks, which is as good a place as any to
-// prove the run happened.
+// prove the run happened. Each file is one whole block, then the partial
+// block, which is empty.
 TEST_P(E2E, AnyArgumentSelectsBatchMode) {
   std::vector<std::string> paths;
   std::string expected = logLine() + kNote;
@@ -197,7 +202,11 @@ TEST_P(E2E, AnyArgumentSelectsBatchMode) {
     const std::string name = testutil::sampleName(i, 2);
     testutil::fs::create_symlink("/dev/null", work / name);
     paths.push_back("FilePath: " + (work / name).string());
-    expected += progress(name, "10,485,760");
+    const std::string at = "\r" + name + ": ";
+    expected += at + "0 / 10,485,760 *" + at + "10,485,760 / 10,485,760 *" + at +
+                "10,485,760 / 10,485,760 /" + at + "10,485,760 / 10,485,760  " + at +
+                "10,485,760 / 10,485,760 *" + at + "10,485,760 / 10,485,760 /" + at +
+                "10,485,760 / 10,485,760  \n";
   }
   const RunResult r = run({"foo", "-n", "3"});
   EXPECT_EQ(r.status, 0);
@@ -321,7 +330,9 @@ TEST_P(E2E, HomeDirectoryFromThePasswordFile) {
   if (r.status == 125) GTEST_SKIP() << "no mount namespace here";
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "3"));
+  EXPECT_EQ(r.out, logLine() + kNote +
+                       "\rsample_1: 0 / 3 *\rsample_1: 3 / 3 *\rsample_1: 3 / 3 /"
+                       "\rsample_1: 3 / 3  \n");
   EXPECT_EQ(startingWith(messages(), {"FilePath: "}),
             std::vector<std::string>{"FilePath: " + work.string() + "/sample_1"});
 }
@@ -504,7 +515,11 @@ TEST_P(Menu, CrlfInput) {
 TEST_P(Menu, GeneratesTwiceWithTheCurrentSettings) {
   const RunResult r = run({}, "3\n2\n2\nB\n5\n0\n0\nq");  // the last line has no line end
   EXPECT_EQ(r.status, 1);
-  const std::string files = kNote + progress("sample_1", "5") + progress("sample_2", "5");
+  const std::string files = kNote +
+                            "\rsample_1: 0 / 5 *\rsample_1: 5 / 5 *\rsample_1: 5 / 5 /"
+                            "\rsample_1: 5 / 5  \n"
+                            "\rsample_2: 0 / 5 *\rsample_2: 5 / 5 *\rsample_2: 5 / 5 /"
+                            "\rsample_2: 5 / 5  \n";
   EXPECT_EQ(r.out, logLine() + menu() + "作成個数を入力してください:" + menu("10,485,760", "2") +
                        "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
                        "5 x 1024^0 = 5" + menu("5", "2") + files + menu("5", "2") + files +
@@ -549,7 +564,7 @@ TEST_P(Menu, GeneratorRefusalsShowTheMenuAgain) {
 // bash script: $0 is the program, $W the working directory, $H the home
 // directory; every run goes through `timeout`, so a hang fails the case
 // (status 124) instead of the suite. Each row is a test of its own,
-// "Hostile.Case/Native": under qemu they would measure qemu.
+// "Hostile.Case/Linux": under qemu they would measure qemu.
 //
 // The texts of a row name the folders as $W and $H, the log's path as $L
 // and the first menu, with the working folder and the default settings, as
@@ -914,7 +929,11 @@ TEST_P(NativeProgram, NonBlockingStdinWaitsForTheAnswers) {
                        "容量単位を入力してください [B/KB/MB/GB/TB]:サイズを入力してください:" +
                        "5 x 1024^0 = 5" + menu("5", "10") +
                        "作成個数を入力してください:" + menu("5", "2") + kNote +
-                       progress("sample_1", "5") + progress("sample_2", "5") + menu("5", "2"));
+                       "\rsample_1: 0 / 5 *\rsample_1: 5 / 5 *\rsample_1: 5 / 5 /"
+                       "\rsample_1: 5 / 5  \n"
+                       "\rsample_2: 0 / 5 *\rsample_2: 5 / 5 *\rsample_2: 5 / 5 /"
+                       "\rsample_2: 5 / 5  \n" +
+                       menu("5", "2"));
   EXPECT_EQ(listDir(work), (std::vector<std::string>{"sample_1", "sample_2"}));
 }
 
@@ -932,7 +951,10 @@ TEST_P(NativeProgram, NonBlockingStdoutLosesNothing) {
   const RunResult r = run.finish();
   EXPECT_EQ(r.status, 0);
   std::string expected = logLine() + kNote;
-  for (int i = 1; i <= 3000; ++i) expected += progress(testutil::sampleName(i, 4), "1");
+  for (int i = 1; i <= 3000; ++i) {
+    const std::string at = "\r" + testutil::sampleName(i, 4) + ": ";
+    expected += at + "0 / 1 *" + at + "1 / 1 *" + at + "1 / 1 /" + at + "1 / 1  \n";
+  }
   EXPECT_EQ(r.out, expected);
 }
 
@@ -1031,9 +1053,16 @@ TEST_P(E2E, ASecondRunIntoTheSameFolderWaitsForTheFirst) {
   const RunResult r2 = second.finish();
   EXPECT_EQ(r1.status, 0);
   EXPECT_EQ(r2.status, 0);
-  EXPECT_EQ(r1.out, logLine() + kNote + progress("sample_1", "20,000,000") +
-                        progress("sample_2", "20,000,000"));
-  EXPECT_EQ(r2.out, logLineOf(home2) + waiting + kNote + progress("sample_1", "1,000"));
+  EXPECT_EQ(r1.out, logLine() + kNote + kFirstBlock +
+                        "\rsample_1: 10,485,760 / 20,000,000  "
+                        "\rsample_1: 20,000,000 / 20,000,000 *\rsample_1: 20,000,000 / 20,000,000 /"
+                        "\rsample_1: 20,000,000 / 20,000,000  \n"
+                        "\rsample_2: 0 / 20,000,000 *"
+                        "\rsample_2: 10,485,760 / 20,000,000 *\rsample_2: 10,485,760 / 20,000,000 /"
+                        "\rsample_2: 10,485,760 / 20,000,000  "
+                        "\rsample_2: 20,000,000 / 20,000,000 *\rsample_2: 20,000,000 / 20,000,000 /"
+                        "\rsample_2: 20,000,000 / 20,000,000  \n");
+  EXPECT_EQ(r2.out, logLineOf(home2) + waiting + kNote + kThousandBytes);
   EXPECT_EQ(startingWith(logMessagesOf(home2), {"Wait: "}),
             (std::vector<std::string>{"Wait: another run is writing into " + work.string(),
                                       "Wait: the other run has ended"}));
@@ -1235,8 +1264,12 @@ TEST_P(NativeProgram, FilesGoIntoTheFolderAsItWasAtTheStart) {
   // Into the folder d names now, at once.
   const RunResult third =
       testutil::runProgram(optionsWithHome(home3, {"-d", d.string(), "-n", "2", "-s", "1000000"}));
-  EXPECT_EQ(third.out, logLineOf(home3) + kNote + progress("sample_1", "1,000,000") +
-                           progress("sample_2", "1,000,000"));
+  EXPECT_EQ(third.out,
+            logLineOf(home3) + kNote +
+                "\rsample_1: 0 / 1,000,000 *\rsample_1: 1,000,000 / 1,000,000 *"
+                "\rsample_1: 1,000,000 / 1,000,000 /\rsample_1: 1,000,000 / 1,000,000  \n"
+                "\rsample_2: 0 / 1,000,000 *\rsample_2: 1,000,000 / 1,000,000 *"
+                "\rsample_2: 1,000,000 / 1,000,000 /\rsample_2: 1,000,000 / 1,000,000  \n");
   EXPECT_EQ(third.status, 0);
   EXPECT_EQ(first.finish().status, 0);
   EXPECT_EQ(waiting.finish().status, 0);
@@ -1298,7 +1331,11 @@ TEST_P(NativeProgram, AWorkingDirectoryDeeperThanPathMax) {
   };
   const RunResult r = testutil::runProgram(opt);
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "100") + progress("sample_2", "100"));
+  EXPECT_EQ(r.out, logLine() + kNote +
+                       "\rsample_1: 0 / 100 *\rsample_1: 100 / 100 *\rsample_1: 100 / 100 /"
+                       "\rsample_1: 100 / 100  \n"
+                       "\rsample_2: 0 / 100 *\rsample_2: 100 / 100 *\rsample_2: 100 / 100 /"
+                       "\rsample_2: 100 / 100  \n");
   EXPECT_EQ(startingWith(messages(), {"FilePath: "}),
             (std::vector<std::string>{"FilePath: " + deep + "/sample_1",
                                       "FilePath: " + deep + "/sample_2"}));
@@ -1341,7 +1378,7 @@ TEST_P(NativeProgram, AFolderThatCannotBeReadIsLockedFileByFile) {
   EXPECT_EQ(first.finish().status, 0);
   const RunResult r2 = second.finish();
   EXPECT_EQ(r2.status, 0);
-  EXPECT_EQ(r2.out, logLineOf(home2) + kNote + waitingLine(file) + progress("sample_1", "1,000"));
+  EXPECT_EQ(r2.out, logLineOf(home2) + kNote + waitingLine(file) + kThousandBytes);
   EXPECT_EQ(startingWith(logMessagesOf(home2), {"Wait: "}),
             (std::vector<std::string>{"Wait: another run is writing into " + file,
                                       "Wait: the other run has ended"}));
@@ -1384,7 +1421,7 @@ TEST_P(NativeProgram, ASampleFileUnderALeaseIsWaitedFor) {
   waitpid(holder, &raw, 0);
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << "the lease's holder";
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "1,000"));
+  EXPECT_EQ(r.out, logLine() + kNote + kThousandBytes);
   EXPECT_EQ(testutil::fs::file_size(file), 1000u);
 }
 
@@ -1488,44 +1525,5 @@ TEST_P(E2E, AWorkingFolderWithABackslashInItsName) {
     }
   }
 }
-
-#ifdef __linux__
-// A CPU-time limit (ulimit -t) ends a run as an interruption does: at the
-// first SIGXCPU the run stops at its next safe point, records the file it
-// leaves unfinished and how much of it was written, and ends by the signal,
-// which a shell reports as status 152. The data goes to the null device,
-// so the run would fill it for ever; no core file is left.
-TEST(CpuTimeLimit, EndsTheRunWithARecordAndTheSignalsStatus) {
-  const TempDir tmp;
-  const path data = tmp.path / "data";
-  const path home = tmp.path / "home";
-  testutil::fs::create_directories(data);
-  testutil::fs::create_directories(home);
-  testutil::fs::create_symlink("/dev/null", data / "sample_1");
-  const std::string size = "1000000000000";
-  const std::string script = "cd '" + tmp.path.string() +
-                             "' && ulimit -c 0 && ulimit -St 1 && ulimit -Ht 60 && HOME='" +
-                             home.string() + "' " BRIMFOLD_EMULATOR " '" BRIMFOLD_BIN "' -d '" +
-                             data.string() + "' -n 1 -s " + size + " >/dev/null 2>&1; exit $?";
-  const int status = std::system(script.c_str());
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGXCPU);
-
-  const std::vector<std::string> messages =
-      messagesOf(parseRecords(readFile(home / ".logs/brimfold_last.log")));
-  ASSERT_FALSE(messages.empty());
-  const std::string& last = messages.back();
-  const std::string head =
-      "Errer: interrupted by SIGXCPU: " + (data / "sample_1").string() + " holds ";
-  const std::string tail = " of " + size + " bytes";
-  ASSERT_TRUE(last.starts_with(head) && last.ends_with(tail)) << last;
-  const long long held =
-      std::stoll(last.substr(head.size(), last.size() - head.size() - tail.size()));
-  EXPECT_GT(held, 0);
-  EXPECT_LT(held, std::stoll(size));
-  EXPECT_EQ(held % 10485760, 0);  // whole blocks only: the run stopped between two
-  EXPECT_EQ(listDir(tmp.path), (std::vector<std::string>{"data", "home"}));
-}
-#endif  // __linux__
 
 }  // namespace

@@ -16,12 +16,22 @@
 
 namespace {
 
-using testutil::failedProgress;
 using testutil::kNote;
 using testutil::messagesOf;
 using testutil::parseRecords;
-using testutil::progress;
 using testutil::startingWith;
+
+// The lines of whole files of 100 and of 0 bytes, sample_1 and sample_2.
+const std::string kWhole1 =
+    "\rsample_1: 0 / 100 *\rsample_1: 100 / 100 *\rsample_1: 100 / 100 /"
+    "\rsample_1: 100 / 100  \n";
+const std::string kWhole2 =
+    "\rsample_2: 0 / 100 *\rsample_2: 100 / 100 *\rsample_2: 100 / 100 /"
+    "\rsample_2: 100 / 100  \n";
+const std::string kEmpty1 =
+    "\rsample_1: 0 / 0 *\rsample_1: 0 / 0 *\rsample_1: 0 / 0 /\rsample_1: 0 / 0  \n";
+const std::string kEmpty2 =
+    "\rsample_2: 0 / 0 *\rsample_2: 0 / 0 *\rsample_2: 0 / 0 /\rsample_2: 0 / 0  \n";
 
 // Only the failures, by content.
 std::vector<std::string> errorRecords(const std::string& records) {
@@ -61,15 +71,8 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
     std::vector<std::string> errors;
     std::int64_t bytesWritten;
   };
-  const std::string writeFailed = failedProgress("sample_1", "100", {}, "100", "d/sample_1") +
-                                  failedProgress("sample_2", "100", {}, "100", "d/sample_2");
   const Case kCases[] = {
-      {"nothing fails",
-       {},
-       100,
-       progress("sample_1", "100") + progress("sample_2", "100"),
-       {},
-       200},
+      {"nothing fails", {}, 100, kWhole1 + kWhole2, {}, 200},
       {"create fails",
        {.create = true},
        100,
@@ -79,7 +82,10 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
       {"write fails",
        {.write = true},
        100,
-       writeFailed,
+       "\rsample_1: 0 / 100 *\rsample_1: 100 / 100 *\rsample_1: 100 / 100 /"
+       "\n'd/sample_1' への書き込みに失敗しました\n"
+       "\rsample_2: 0 / 100 *\rsample_2: 100 / 100 *\rsample_2: 100 / 100 /"
+       "\n'd/sample_2' への書き込みに失敗しました\n",
        {"Errer: write d/sample_1: no space left on device",
         "Errer: write d/sample_2: no space left on device"},
        0},
@@ -88,26 +94,21 @@ TEST(GeneratorFailures, ReportedPerFileAndTheRunGoesOn) {
       {"close fails",
        {.close = true},
        100,
-       progress("sample_1", "100") + "'d/sample_1' への書き込みに失敗しました\n" +
-           progress("sample_2", "100") + "'d/sample_2' への書き込みに失敗しました\n",
+       kWhole1 + "'d/sample_1' への書き込みに失敗しました\n" + kWhole2 +
+           "'d/sample_2' への書き込みに失敗しました\n",
        {"Errer: close d/sample_1: input/output error",
         "Errer: close d/sample_2: input/output error"},
        200},
       {"close fails on empty files",
        {.close = true},
        0,
-       progress("sample_1", "0") + "'d/sample_1' への書き込みに失敗しました\n" +
-           progress("sample_2", "0") + "'d/sample_2' への書き込みに失敗しました\n",
+       kEmpty1 + "'d/sample_1' への書き込みに失敗しました\n" + kEmpty2 +
+           "'d/sample_2' への書き込みに失敗しました\n",
        {"Errer: close d/sample_1: input/output error",
         "Errer: close d/sample_2: input/output error"},
        0},
       // An empty file makes no write call, so a failing write cannot show.
-      {"write fails on empty files",
-       {.write = true},
-       0,
-       progress("sample_1", "0") + progress("sample_2", "0"),
-       {},
-       0},
+      {"write fails on empty files", {.write = true}, 0, kEmpty1 + kEmpty2, {}, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -180,10 +181,9 @@ TEST(GeneratorInterruption, StopsAtTheNextSafePoint) {
   };
   const Case kCases[] = {
       {"a write cut short halfway", 2, 0,
-       progress("sample_1", "100") + "\rsample_2: 0 / 100 *\rsample_2: 100 / 100 *" +
-           "\rsample_2: 100 / 100 /\n",
+       kWhole1 + "\rsample_2: 0 / 100 *\rsample_2: 100 / 100 *\rsample_2: 100 / 100 /\n",
        UnfinishedFile{"d/sample_2", 50, 100}, 2},
-      {"between two files", 0, 1, progress("sample_1", "100"), std::nullopt, 1},
+      {"between two files", 0, 1, kWhole1, std::nullopt, 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -254,7 +254,7 @@ TEST(GeneratorLocks, WaitsForAnotherRunThatHoldsTheFolderOrAFile) {
        true,
        0,
        false,
-       waitingForD + kNote + progress("sample_1", "100") + progress("sample_2", "100"),
+       waitingForD + kNote + kWhole1 + kWhole2,
        {"Wait: another run is writing into d", "Wait: the other run has ended"},
        2},
       {"the folder, interrupted",
@@ -268,14 +268,14 @@ TEST(GeneratorLocks, WaitsForAnotherRunThatHoldsTheFolderOrAFile) {
        false,
        2,
        false,
-       kNote + progress("sample_1", "100") + waitingForSample2 + progress("sample_2", "100"),
+       kNote + kWhole1 + waitingForSample2 + kWhole2,
        {"Wait: another run is writing into d/sample_2", "Wait: the other run has ended"},
        2},
       {"a file, interrupted",
        false,
        2,
        true,
-       kNote + progress("sample_1", "100") + waitingForSample2,
+       kNote + kWhole1 + waitingForSample2,
        {"Wait: another run is writing into d/sample_2"},
        1},
   };

@@ -1,17 +1,15 @@
 // What the program prints and writes to its log, shared by the tests of
-// every platform: the fixed console texts, the progress line worked out
-// independently of the program, and a parser for log records.
+// every platform: the fixed console texts and a parser for log records.
+// The progress lines are not worked out here: each test writes out the
+// bytes it expects.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <initializer_list>
-#include <locale>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,96 +116,6 @@ inline void linkSamplesToNull(const fs::path& folder, int count) {
   fs::create_directories(folder);
   const int width = static_cast<int>(std::to_string(count).size());
   for (int i = 1; i <= count; ++i) fs::create_symlink("/dev/null", folder / sampleName(i, width));
-}
-
-// The console bytes of a file's progress line, worked out from its size
-// alone and in a way of their own: the blocks by adding 10 MiB at a time,
-// the counts grouped by the standard library's own digit grouping. The line
-// shows "0" first, then for each block the count the file holds once the
-// block is written, with the marks " *" (filling), " /" (writing) and two
-// blanks (done); the last block is the partial one, shown even when empty.
-
-// The counts the blocks of a file of size bytes show, in order.
-inline std::vector<std::int64_t> blockEnds(std::int64_t size) {
-  constexpr std::int64_t kBlock = std::int64_t{10} << 20;
-  std::vector<std::int64_t> ends;
-  for (std::int64_t end = kBlock; end <= size; end += kBlock) ends.push_back(end);
-  ends.push_back(size);
-  return ends;
-}
-
-// n with a comma between groups of three digits, as std::locale groups it.
-inline std::string grouped(std::int64_t n) {
-  struct Commas : std::numpunct<char> {
-    char do_thousands_sep() const override { return ','; }
-    std::string do_grouping() const override { return "\3"; }
-  };
-  std::ostringstream out;
-  out.imbue(std::locale(std::locale::classic(), new Commas));
-  out << n;
-  return out.str();
-}
-
-// The number a grouped text such as "15,000,000" stands for.
-inline std::int64_t ungrouped(const std::string& text) {
-  std::string digits;
-  for (const char c : text) {
-    if (c != ',') digits += c;
-  }
-  return std::stoll(digits);
-}
-
-// The console bytes of the line of file name, its total shown as total,
-// through the "/" of its block number blocks (counted from 0), or the whole
-// line with its line end when blocks is past the last.
-inline std::string progressLine(const std::string& name, const std::string& total,
-                                std::size_t blocks) {
-  const std::vector<std::int64_t> ends = blockEnds(ungrouped(total));
-  std::string out = "\r" + name + ": 0 / " + total + " *";
-  for (std::size_t i = 0; i < ends.size() && i <= blocks; ++i) {
-    const std::string state = "\r" + name + ": " + grouped(ends[i]) + " / " + total;
-    out += state + " *" + state + " /";
-    if (i < blocks) out += state + "  ";
-  }
-  if (blocks >= ends.size()) out += "\n";
-  return out;
-}
-
-// The grouped counts that the blocks of a file of total bytes show.
-inline std::vector<std::string> shownCounts(const std::string& total) {
-  std::vector<std::string> counts;
-  for (const std::int64_t end : blockEnds(ungrouped(total))) counts.push_back(grouped(end));
-  return counts;
-}
-
-// The console bytes of file name written in full, its total shown as total
-// ("15,000,000").
-inline std::string progress(const std::string& name, const std::string& total) {
-  return progressLine(name, total, std::string::npos);
-}
-
-// The same, for a test that lists the counts its blocks show: they must be
-// those of a file of total bytes.
-inline std::string progress(const std::string& name, const std::string& total,
-                            const std::vector<std::string>& shown) {
-  EXPECT_EQ(shown, shownCounts(total)) << "the blocks of a file of " << total << " bytes";
-  return progress(name, total);
-}
-
-// The console bytes of file name whose write fails in the block that shows
-// failedAt, after the blocks that show written went out, then the failure
-// line for path. written and failedAt must be counts of a file of total
-// bytes, in order.
-inline std::string failedProgress(const std::string& name, const std::string& total,
-                                  const std::vector<std::string>& written,
-                                  const std::string& failedAt, const std::string& path) {
-  std::vector<std::string> listed = written;
-  listed.push_back(failedAt);
-  std::vector<std::string> counts = shownCounts(total);
-  counts.resize(std::min(counts.size(), listed.size()));
-  EXPECT_EQ(listed, counts) << "the blocks of a file of " << total << " bytes";
-  return progressLine(name, total, written.size()) + "\n'" + path +
-         "' への書き込みに失敗しました\n";
 }
 
 // Whether bytes the program wrote as data hold no console line and no

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +33,8 @@ TEST(ProgressPrinter, SaysWhatHappens) {
          p.blockWriting(100);
          p.blockDone();
        },
-       testutil::progress("sample_1", "100")},
+       "\rsample_1: 0 / 100 *\rsample_1: 100 / 100 *\rsample_1: 100 / 100 /"
+       "\rsample_1: 100 / 100  \n"},
       {"a file of a whole block and a partial one", large,
        [&](ProgressPrinter& p) {
          p.fileStarts(name);
@@ -45,7 +45,11 @@ TEST(ProgressPrinter, SaysWhatHappens) {
          p.blockWriting(9514240);
          p.blockDone();
        },
-       testutil::progress("sample_1", "20,000,000", {"10,485,760", "20,000,000"})},
+       "\rsample_1: 0 / 20,000,000 *"
+       "\rsample_1: 10,485,760 / 20,000,000 *\rsample_1: 10,485,760 / 20,000,000 /"
+       "\rsample_1: 10,485,760 / 20,000,000  "
+       "\rsample_1: 20,000,000 / 20,000,000 *\rsample_1: 20,000,000 / 20,000,000 /"
+       "\rsample_1: 20,000,000 / 20,000,000  \n"},
       {"the Note line", small, [](ProgressPrinter& p) { p.runStarts(); }, testutil::kNote},
       {"a size refused", -1, [](ProgressPrinter& p) { p.sizeRefused(); },
        "ファイルサイズには0以上の値を指定してください\n"},
@@ -74,7 +78,8 @@ TEST(ProgressPrinter, SaysWhatHappens) {
          p.blockDone();
          p.stopping();
        },
-       testutil::progress("sample_1", "100")},
+       "\rsample_1: 0 / 100 *\rsample_1: 100 / 100 *\rsample_1: 100 / 100 /"
+       "\rsample_1: 100 / 100  \n"},
       {"files that could not be created or closed, and a wait", small,
        [](ProgressPrinter& p) {
          p.createFailed("d/sample_1");
@@ -95,12 +100,11 @@ TEST(ProgressPrinter, SaysWhatHappens) {
   }
 }
 
-// The events of the generator for a whole file of size bytes, block by
-// block as tests/program_output.h works them out.
-void writeWholeFile(ProgressPrinter& printer, const std::string& name, std::int64_t size) {
-  printer.fileStarts(name);
+// The events of the generator for a file whose blocks end at the counts
+// given, the last one at the file's size.
+void writeFile(ProgressPrinter& printer, const std::vector<std::int64_t>& ends) {
+  printer.fileStarts("sample_1");
   std::int64_t before = 0;
-  const std::vector<std::int64_t> ends = testutil::blockEnds(size);
   for (std::size_t i = 0; i < ends.size(); ++i) {
     printer.blockFilling(ends[i], i + 1 == ends.size(), ends[i] - before);
     printer.blockWriting(ends[i] - before);
@@ -109,46 +113,71 @@ void writeWholeFile(ProgressPrinter& printer, const std::string& name, std::int6
   }
 }
 
-// The prints of a line: what follows each '\r'.
-std::vector<std::string> printsOf(const std::string& out) {
-  std::vector<std::string> prints;
-  std::size_t at = out.find('\r');
-  while (at != std::string::npos) {
-    const std::size_t next = out.find('\r', at + 1);
-    prints.push_back(out.substr(at + 1, next == std::string::npos ? next : next - at - 1));
-    at = next;
-  }
-  return prints;
-}
-
 // On a terminal narrower than the line, each rewrite keeps within the
 // width but its last column, with the mark at its end; the finished line
 // is shown whole, its blanks only as far as the row has room. Wherever the
 // line fits, and wherever no terminal watches, the bytes are as they always
-// were.
+// were. The printer shows the counts it is told, so a file of 3 GB is told
+// its first whole block, its last whole one and its partial one: the last
+// two are as wide as the size.
 TEST(ProgressPrinter, KeepsItsLineWithinTheTerminal) {
+  const std::vector<std::int64_t> kThreeGb = {10485760, 2998927360, 3000000000};
+  const std::string kThreeGbUncut =
+      "\rsample_1: 0 / 3,000,000,000 *"
+      "\rsample_1: 10,485,760 / 3,000,000,000 *\rsample_1: 10,485,760 / 3,000,000,000 /"
+      "\rsample_1: 10,485,760 / 3,000,000,000  "
+      "\rsample_1: 2,998,927,360 / 3,000,000,000 *\rsample_1: 2,998,927,360 / 3,000,000,000 /"
+      "\rsample_1: 2,998,927,360 / 3,000,000,000  "
+      "\rsample_1: 3,000,000,000 / 3,000,000,000 *\rsample_1: 3,000,000,000 / 3,000,000,000 /"
+      "\rsample_1: 3,000,000,000 / 3,000,000,000  \n";
   struct Case {
     const char* name;
     bool terminal;
     int columns;  // what the terminal says; 0 when it says nothing
-    std::int64_t size;
-    const char* elided;    // one rewrite cut to the width, worked by hand
-    const char* finished;  // the last print, after its '\r'
+    std::vector<std::int64_t> ends;
+    std::string out;
   };
   const Case kCases[] = {
-      {"no terminal, however narrow", false, 20, 3000000000, nullptr, nullptr},
-      {"a terminal of unknown width", true, 0, 3000000000, nullptr, nullptr},
-      {"a wide terminal", true, 80, 3000000000, nullptr, nullptr},
-      {"the widest rewrite one column short of the width", true, 42, 3000000000, nullptr, nullptr},
-      {"the widest rewrite as wide as the terminal", true, 41, 3000000000,
-       "sample_1: 3,000,00...0 / 3,000,000,000 /", "sample_1: 3,000,000,000 / 3,000,000,000 \n"},
-      {"3 GB at 40 columns: the finished text fills all but the last", true, 40, 3000000000,
-       "sample_1: 3,000,0...0 / 3,000,000,000 /", "sample_1: 3,000,000,000 / 3,000,000,000\n"},
-      {"1 GB at 40 columns", true, 40, 1000000000, "sample_1: 1,000,0...0 / 1,000,000,000 *",
-       "sample_1: 1,000,000,000 / 1,000,000,000\n"},
-      {"a finished text wider than the terminal wraps whole", true, 20, 25000000,
-       "sample_...000,000 *", "sample_1: 25,000,000 / 25,000,000\n"},
-      {"room for the mark alone", true, 2, 100, "/", "sample_1: 100 / 100\n"},
+      {"no terminal, however narrow", false, 20, kThreeGb, kThreeGbUncut},
+      {"a terminal of unknown width", true, 0, kThreeGb, kThreeGbUncut},
+      {"a wide terminal", true, 80, kThreeGb, kThreeGbUncut},
+      {"the widest rewrite one column short of the width", true, 42, kThreeGb, kThreeGbUncut},
+      {"the widest rewrite as wide as the terminal", true, 41, kThreeGb,
+       "\rsample_1: 0 / 3,000,000,000 *"
+       "\rsample_1: 10,485,760 / 3,000,000,000 *\rsample_1: 10,485,760 / 3,000,000,000 /"
+       "\rsample_1: 10,485,760 / 3,000,000,000  "
+       "\rsample_1: 2,998,92...0 / 3,000,000,000 *\rsample_1: 2,998,92...0 / 3,000,000,000 /"
+       "\rsample_1: 2,998,92...0 / 3,000,000,000  "
+       "\rsample_1: 3,000,00...0 / 3,000,000,000 *\rsample_1: 3,000,00...0 / 3,000,000,000 /"
+       "\rsample_1: 3,000,000,000 / 3,000,000,000 \n"},
+      {"3 GB at 40 columns: the finished text fills all but the last", true, 40, kThreeGb,
+       "\rsample_1: 0 / 3,000,000,000 *"
+       "\rsample_1: 10,485,760 / 3,000,000,000 *\rsample_1: 10,485,760 / 3,000,000,000 /"
+       "\rsample_1: 10,485,760 / 3,000,000,000  "
+       "\rsample_1: 2,998,9...0 / 3,000,000,000 *\rsample_1: 2,998,9...0 / 3,000,000,000 /"
+       "\rsample_1: 2,998,9...0 / 3,000,000,000  "
+       "\rsample_1: 3,000,0...0 / 3,000,000,000 *\rsample_1: 3,000,0...0 / 3,000,000,000 /"
+       "\rsample_1: 3,000,000,000 / 3,000,000,000\n"},
+      {"1 GB at 40 columns: its last whole block still fits",
+       true,
+       40,
+       {10485760, 996147200, 1000000000},
+       "\rsample_1: 0 / 1,000,000,000 *"
+       "\rsample_1: 10,485,760 / 1,000,000,000 *\rsample_1: 10,485,760 / 1,000,000,000 /"
+       "\rsample_1: 10,485,760 / 1,000,000,000  "
+       "\rsample_1: 996,147,200 / 1,000,000,000 *\rsample_1: 996,147,200 / 1,000,000,000 /"
+       "\rsample_1: 996,147,200 / 1,000,000,000  "
+       "\rsample_1: 1,000,0...0 / 1,000,000,000 *\rsample_1: 1,000,0...0 / 1,000,000,000 /"
+       "\rsample_1: 1,000,000,000 / 1,000,000,000\n"},
+      {"a finished text wider than the terminal wraps whole",
+       true,
+       20,
+       {10485760, 20971520, 25000000},
+       "\rsample_...000,000 *"
+       "\rsample_...000,000 *\rsample_...000,000 /\rsample_...000,000  "
+       "\rsample_...000,000 *\rsample_...000,000 /\rsample_...000,000  "
+       "\rsample_...000,000 *\rsample_...000,000 /\rsample_1: 25,000,000 / 25,000,000\n"},
+      {"room for the mark alone", true, 2, {100}, "\r*\r*\r/\rsample_1: 100 / 100\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -156,30 +185,10 @@ TEST(ProgressPrinter, KeepsItsLineWithinTheTerminal) {
     fake.terminal = c.terminal;
     fake.columns = c.columns;
     Console console;
-    ProgressPrinter printer(console, c.size);
-    writeWholeFile(printer, "sample_1", c.size);
+    ProgressPrinter printer(console, c.ends.back());
+    writeFile(printer, c.ends);
     console.flush();
-    const std::string& out = fake.out;
-    const std::string today = testutil::progress("sample_1", testutil::grouped(c.size));
-    if (c.finished == nullptr) {
-      EXPECT_EQ(out, today);
-      continue;
-    }
-    const std::vector<std::string> prints = printsOf(out);
-    const std::vector<std::string> todays = printsOf(today);
-    ASSERT_EQ(prints.size(), todays.size()) << out;
-    const std::size_t room = static_cast<std::size_t>(c.columns) - 1;
-    for (std::size_t i = 0; i + 1 < prints.size(); ++i) {
-      SCOPED_TRACE(todays[i]);
-      if (todays[i].size() <= room) {
-        EXPECT_EQ(prints[i], todays[i]);
-      } else {
-        EXPECT_EQ(prints[i].size(), room);
-        EXPECT_EQ(prints[i].back(), todays[i].back()) << prints[i];
-      }
-    }
-    EXPECT_NE(std::find(prints.begin(), prints.end(), c.elided), prints.end()) << out;
-    EXPECT_EQ(prints.back(), c.finished);
+    EXPECT_EQ(fake.out, c.out);
   }
 }
 

@@ -697,9 +697,7 @@ TEST_P(ReadmeTexts, QuotedTextsAreTheProgramsOwn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, ReadmeTexts,
-                         ::testing::ValuesIn(testutil::platformsIn(testutil::kLinuxPrograms)),
-                         testutil::PlatformName());
+BRIMFOLD_E2E_INSTANTIATE(ReadmeTexts, testutil::kLinuxPrograms);
 
 // The Windows commands, typed as they are into cmd (cmd /c, one line after
 // another) in the folder that the .zip unpacks to, brimfold-1.0.0-win64,
@@ -720,20 +718,16 @@ TEST_P(ReadmeWindows, CommandsDoWhatTheTextSays) {
                           std::string(64, '4') + "  brimfold_1.0.0-1_arm64.deb\n");
   // Each line goes into a batch file, which cmd reads as typed: Wine
   // passes a word with a blank or a quote in it to cmd /c with quotes and
-  // backslashes of its own.
+  // backslashes of its own. cmd is started for it as for the program, with
+  // USERPROFILE set.
   const fs::path batch = work / "line.bat";
   for (const DocCommand& c : kDocCommands) {
     if (c.by != RunBy::kWine) continue;
     SCOPED_TRACE(c.text);
     if (c.toNull) testutil::linkSamplesToNull(unpacked / c.folder, c.count);
-    testutil::writeFile(batch,
-                        "@echo off\r\nset USERPROFILE=" + profile + "\r\n" + c.text + "\r\n");
-    testutil::RunOptions opt = options({});
-    opt.program = runner().loader();
-    opt.argv0 = runner().loader();
-    opt.args = {"cmd", "/c", typed(batch)};
-    opt.cwd = unpacked.string();
-    const RunResult r = testutil::runProgram(opt);
+    testutil::writeFile(batch, "@echo off\r\n" + std::string(c.text) + "\r\n");
+    const RunResult r = testutil::runProgram(
+        runner().optionsOf(runner().throughCmd(typed(batch), profile), "", unpacked, profile));
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     if (c.folder != nullptr) expectWritten(c, unpacked / c.folder, r.out);
     if (c.prints != nullptr) {

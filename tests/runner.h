@@ -7,14 +7,15 @@
 // which starts as processes.h does: runProgram, PipedRun or HeldRun.
 // ProgramTest is the fixture every end-to-end test builds on.
 //
-// Which platforms a case runs on is said once, where the case is: a suite
-// is instantiated for its platforms (BRIMFOLD_E2E_SUITE), a table whose rows
-// are tests of their own registers each row on the platforms it names
-// (registerRows), and the rows of a table inside one test name theirs too
-// (rowsOn). A test program takes the ones of its own platform. Every such
-// test's name ends with the platform it runs on, "/Linux", "/Arm64",
-// "/Windows" or "/Wine"; the last give their tests the ctest label wine
-// (CMakeLists.txt), which ./test's Windows step runs.
+// Which platforms a case runs on is said once, where the case is, by a set
+// of them (kLinuxOnly and so on): a suite's TEST_Ps run on its set
+// (BRIMFOLD_E2E_SUITE, or BRIMFOLD_E2E_INSTANTIATE for a fixture of its
+// own), and a row of a table names its own, whether each row is a test of
+// its own (registerRows) or the rows are the cases of one test (rowsOn). A
+// test program takes the ones of its own platform. Every such test's name
+// ends with the platform it runs on, "/Linux", "/Arm64", "/Windows" or
+// "/Wine"; the last give their tests the ctest label wine (CMakeLists.txt),
+// which ./test's Windows step runs.
 //
 // Where the Windows program is for the Linux-hosted cases comes from the
 // environment: BRIMFOLD_EXE and BRIMFOLD_WINE, brimfold.exe and the Wine
@@ -261,8 +262,6 @@ class Runner {
   const std::string& program() const { return program_; }
   // The program where it was built, beside the build's other programs.
   const std::string& built() const { return built_; }
-  // The Wine loader of the Linux-hosted Windows runs; empty for the others.
-  const std::string& loader() const { return loader_; }
 
   // A path as it is typed for the program, in its arguments and answers.
   std::string typed(const fs::path& p) const {
@@ -305,13 +304,18 @@ class Runner {
         }
         break;
       case Platform::kWindows: words = {program_, name}; break;
-      case Platform::kWine:
-        words = {loader_, loader_, "cmd",
-                 "/c",    "set",   "USERPROFILE=" + home + "&" + winPath(program_)};
-        break;
+      case Platform::kWine: words = throughCmd(winPath(program_), home); break;
     }
     words.insert(words.end(), args.begin(), args.end());
     return words;
+  }
+
+  // Under Wine from Linux, the command that has cmd set USERPROFILE to home
+  // (as in command()) and then run what: a program, a batch file or one of
+  // cmd's own commands, a word without blanks, which Wine hands to cmd as it
+  // is. The words of its arguments follow.
+  std::vector<std::string> throughCmd(const std::string& what, const std::string& home) const {
+    return {loader_, loader_, "cmd", "/c", "set", "USERPROFILE=" + home + "&" + what};
   }
 
   // The environment of a run with the home folder home (as in command()).
@@ -334,7 +338,12 @@ class Runner {
   // (as in command()).
   RunOptions options(const std::vector<std::string>& args, std::string input, const fs::path& cwd,
                      const std::string& home, const std::string& argv0 = "") const {
-    const std::vector<std::string> words = command(args, home, argv0);
+    return optionsOf(command(args, home, argv0), std::move(input), cwd, home);
+  }
+
+  // The same for a command's words as command() or throughCmd() makes them.
+  RunOptions optionsOf(const std::vector<std::string>& words, std::string input,
+                       const fs::path& cwd, const std::string& home) const {
     RunOptions opt;
     opt.program = words[0];
     opt.argv0 = words[1];
@@ -378,9 +387,10 @@ inline void expectFailure(const Runner& runner, const std::string& message,
 
 // The fixture of the end-to-end tests: a temporary folder with a working
 // folder and a home folder in it, and the runner of the platform that
-// SetUp() of the suite hands to start(). Every run starts in work; run()
-// runs the program to its end there. Its members are public, so that the
-// checks of a table's rows (registerRows) can be plain functions.
+// SetUp() hands to start(), that of the suite's instance (PlatformTest) or
+// of the table's row (RowTest). Every run starts in work; run() runs the
+// program to its end there. Its members are public, so that the checks of
+// a table's rows (registerRows) can be plain functions.
 class ProgramTest : public ::testing::Test {
  public:
   TempDir tmp;
@@ -389,15 +399,6 @@ class ProgramTest : public ::testing::Test {
   // The home folder as the program is given it: HOME, or USERPROFILE for
   // the Windows program ("" leaves it unset there).
   std::string profile;
-
-  // Picks the platform's program; skips the test when it is not configured.
-  void start(Platform platform) {
-    runner_ = std::make_unique<Runner>(platform, tmp.path);
-    if (!runner_->unavailable().empty()) GTEST_SKIP() << runner_->unavailable();
-    fs::create_directories(work);
-    fs::create_directories(home);
-    profile = runner_->typed(home);
-  }
 
   const Runner& runner() const { return *runner_; }
   // A path as typed for the program and as it shows it (Runner's).
@@ -449,24 +450,40 @@ class ProgramTest : public ::testing::Test {
     return menuText(shown(work), size, num);
   }
 
+ protected:
+  // Picks the platform's program; skips the test when it is not configured.
+  void start(Platform platform) {
+    runner_ = std::make_unique<Runner>(platform, tmp.path);
+    if (!runner_->unavailable().empty()) GTEST_SKIP() << runner_->unavailable();
+    fs::create_directories(work);
+    fs::create_directories(home);
+    profile = runner_->typed(home);
+  }
+
  private:
   std::unique_ptr<Runner> runner_;
 };
 
-// A suite whose tests run on each platform of a set: "Suite.Case/Native",
-// ".../Arm64", ".../Wine".
+// A suite whose tests run on each platform of a set: "Suite.Case/Linux",
+// ".../Arm64", ".../Wine". A fixture of its own derives from it, and its
+// SetUp() calls this one's.
 class PlatformTest : public ProgramTest, public ::testing::WithParamInterface<Platform> {
  public:
   void SetUp() override { start(GetParam()); }
 };
 
-// Defines the suite suite, whose TEST_Ps run on the platforms named; in a
-// test program of another platform it has no instance.
-#define BRIMFOLD_E2E_SUITE(suite, platforms)                                                 \
-  class suite : public ::testutil::PlatformTest {};                                          \
+// Has the TEST_Ps of suite, a PlatformTest, run on the platforms named; in
+// a test program of another platform it has no instance.
+#define BRIMFOLD_E2E_INSTANTIATE(suite, platforms)                                           \
   GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(suite);                                      \
   INSTANTIATE_TEST_SUITE_P(, suite, ::testing::ValuesIn(::testutil::platformsIn(platforms)), \
                            ::testutil::PlatformName())
+
+// Defines the suite suite, a PlatformTest with nothing of its own, whose
+// TEST_Ps run on the platforms named.
+#define BRIMFOLD_E2E_SUITE(suite, platforms)        \
+  class suite : public ::testutil::PlatformTest {}; \
+  BRIMFOLD_E2E_INSTANTIATE(suite, platforms)
 
 // One row of a table as a test of its own on one platform (registerRows).
 template <typename Row>
@@ -484,7 +501,7 @@ class RowTest : public ProgramTest {
   Check check_;
 };
 
-// Registers each row of rows as a test of its own, "suite.<row.name>/Native"
+// Registers each row of rows as a test of its own, "suite.<row.name>/Linux"
 // and so on, on each platform its member on names; the test is check(test,
 // row) in a fresh fixture started on that platform. For a namespace-scope
 // initializer after the table; file and line are where the table is.

@@ -32,7 +32,7 @@ std::vector<std::string> rowsWith(const std::vector<std::string>& rows, const st
   return found;
 }
 
-// The finished lines of files 1 to count of size bytes (grouped).
+// The finished lines of files 1 to count of size bytes (as shown).
 std::vector<std::string> finishedRows(int count, const std::string& size) {
   std::vector<std::string> rows;
   for (int i = 1; i <= count; ++i) {
@@ -41,17 +41,15 @@ std::vector<std::string> finishedRows(int count, const std::string& size) {
   return rows;
 }
 
-class Terminal : public testutil::ProgramTest, public ::testing::WithParamInterface<Platform> {
+class Terminal : public testutil::PlatformTest {
  protected:
   void SetUp() override {
     if (!testutil::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    start(GetParam());
+    PlatformTest::SetUp();
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(, Terminal,
-                         ::testing::ValuesIn(testutil::platformsIn(testutil::kLinuxPrograms)),
-                         testutil::PlatformName());
+BRIMFOLD_E2E_INSTANTIATE(Terminal, testutil::kLinuxPrograms);
 
 // The files of these tests go to /dev/null, through sample_1..3 in the
 // working folder; a size whose line is wider than 40 columns.
@@ -63,19 +61,20 @@ class NarrowTerminal : public Terminal {
     testutil::linkSamplesToNull(work, 3);
   }
   // Large enough to be worth watching; under qemu a third as large, which
-  // still makes a line of 41 columns.
-  std::int64_t size() const { return GetParam() == Platform::kLinux ? 3000000000 : 1000000000; }
+  // still makes a line of 41 columns. As typed, and as shown.
+  const char* size() const { return GetParam() == Platform::kLinux ? "3000000000" : "1000000000"; }
+  const char* shownSize() const {
+    return GetParam() == Platform::kLinux ? "3,000,000,000" : "1,000,000,000";
+  }
 };
 
-INSTANTIATE_TEST_SUITE_P(, NarrowTerminal,
-                         ::testing::ValuesIn(testutil::platformsIn(testutil::kLinuxPrograms)),
-                         testutil::PlatformName());
+BRIMFOLD_E2E_INSTANTIATE(NarrowTerminal, testutil::kLinuxPrograms);
 
 // At 40 columns a line of 3 GB files is 41 columns long: each file still
 // leaves one row, its finished line, and nothing else. The same run without
 // files leaves the rows of the lines every run prints.
 TEST_P(NarrowTerminal, LeavesOneRowPerFile) {
-  const std::string size = std::to_string(this->size());
+  const std::string size = this->size();
   const std::string noFiles =
       testutil::terminalCommand(options({"-d", typed(work), "-s", size, "-n", "0"}));
   const std::string files =
@@ -89,8 +88,7 @@ TEST_P(NarrowTerminal, LeavesOneRowPerFile) {
   while (between < rows.size() && rows[between] != "no files, status 0") ++between;
   ASSERT_LT(between, rows.size()) << term.history();
   EXPECT_EQ(rows.size(), 2 * (between + 1) + 3) << term.history();
-  EXPECT_EQ(rowsWith(rows, "sample_"), finishedRows(3, testutil::grouped(this->size())))
-      << term.history();
+  EXPECT_EQ(rowsWith(rows, "sample_"), finishedRows(3, shownSize())) << term.history();
   EXPECT_EQ(rows.back(), "exit status 0");
 }
 
@@ -129,7 +127,7 @@ TEST_P(NarrowTerminal, MenuGoesOnAfterAResize) {
       testutil::terminalCommand(options({})) + "; echo \"exit status $?\"; sleep 600", 120);
   const std::string prompt = "番号を入力してください:";
   ASSERT_TRUE(term.waitForRows(prompt)) << term.history();
-  const std::string size = testutil::grouped(std::int64_t{1} << 30);
+  const std::string size = "1,073,741,824";
   const std::vector<testutil::Step> steps = {
       {"2", "[B/KB/MB/GB/TB]:"},
       {"GB", "サイズを入力してください:"},
@@ -161,7 +159,7 @@ TEST_P(NarrowTerminal, LockWaitGoesOnAfterAResize) {
   const int held = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
-  const std::string size = std::to_string(this->size());
+  const std::string size = this->size();
   const testutil::TmuxSession term(
       testutil::terminalCommand(options({"-d", typed(work), "-s", size, "-n", "3"})) +
           "; echo \"exit status $?\"; sleep 600",
@@ -175,8 +173,7 @@ TEST_P(NarrowTerminal, LockWaitGoesOnAfterAResize) {
   close(held);
   ASSERT_TRUE(waiting) << term.history();
   ASSERT_TRUE(term.waitForRows("exit status 0")) << term.history();
-  EXPECT_EQ(rowsWith(term.rows(), "sample_"), finishedRows(3, testutil::grouped(this->size())))
-      << term.history();
+  EXPECT_EQ(rowsWith(term.rows(), "sample_"), finishedRows(3, shownSize())) << term.history();
 }
 
 // A resize while a write waits for a full pipe (a FIFO in a sample file's

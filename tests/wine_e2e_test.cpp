@@ -33,7 +33,6 @@ using testutil::listDir;
 using testutil::menuText;
 using testutil::messagesOf;
 using testutil::PipedRun;
-using testutil::progress;
 using testutil::startingWith;
 using testutil::parseRecords;
 using testutil::readFile;
@@ -95,6 +94,17 @@ bool waitUntil(const std::function<bool()>& ready) {
 }
 #endif
 
+// What a run of two files of 1,000 bytes prints after its Note line.
+constexpr const char* kTwoFilesOf1000 =
+    "\rsample_1: 0 / 1,000 *\rsample_1: 1,000 / 1,000 *\rsample_1: 1,000 / 1,000 /"
+    "\rsample_1: 1,000 / 1,000  \n"
+    "\rsample_2: 0 / 1,000 *\rsample_2: 1,000 / 1,000 *\rsample_2: 1,000 / 1,000 /"
+    "\rsample_2: 1,000 / 1,000  \n";
+
+// And of one file of 3 bytes.
+constexpr const char* kThreeBytes =
+    "\rsample_1: 0 / 3 *\rsample_1: 3 / 3 *\rsample_1: 3 / 3 /\rsample_1: 3 / 3  \n";
+
 // ---------------------------------------------------------------- batch mode
 
 // With a trailing backslash, as PowerShell completes a folder name.
@@ -103,8 +113,7 @@ TEST_P(Windows, JapaneseFolderName) {
   fs::create_directories(data);
   const RunResult r = run({"-d", typed(data) + "\\", "-n", "2", "-s", "1000"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            logLine() + kNote + progress("sample_1", "1,000") + progress("sample_2", "1,000"));
+  EXPECT_EQ(r.out, logLine() + kNote + kTwoFilesOf1000);
   EXPECT_EQ(fs::file_size(data / "sample_1"), 1000u);
   EXPECT_EQ(fs::file_size(data / "sample_2"), 1000u);
   const std::vector<std::string> m = messages();
@@ -149,8 +158,7 @@ TEST_P(Windows, SecondRunWaitsForTheFirst) {
       << firstResult.out;
 
   EXPECT_EQ(secondResult.status, 0);
-  EXPECT_EQ(secondResult.out, logLineOf(home2) + waiting + kNote + progress("sample_1", "1,000") +
-                                  progress("sample_2", "1,000"));
+  EXPECT_EQ(secondResult.out, logLineOf(home2) + waiting + kNote + kTwoFilesOf1000);
   EXPECT_EQ(startingWith(logMessagesOf(home2), {"Wait: ", "Errer: "}),
             (std::vector<std::string>{"Wait: another run is writing into " + shownSlashes,
                                       "Wait: the other run has ended"}));
@@ -202,13 +210,15 @@ TEST_P(WineFromLinux, TheRootFolderIsTheRootOfTheCurrentDrive) {
   for (const char* typed : {"\\", "/"}) {
     SCOPED_TRACE(typed);
     fs::remove_all(root / "sample_1");
-    RunOptions opt = options({});
-    opt.args = {
-        "cmd", "/c",  "cd", "/d", "Q:\\&set", "USERPROFILE=" + profile + "&" + exeOf(runner()),
-        "-d",  typed, "-s", "12", "-n",       "1"};
-    const RunResult r = testutil::runProgram(opt);
+    // The drive made current first, by cmd's own cd.
+    std::vector<std::string> words = runner().throughCmd("cd", profile);
+    words.insert(words.end(),
+                 {"/d", "Q:\\&" + exeOf(runner()), "-d", typed, "-s", "12", "-n", "1"});
+    const RunResult r = testutil::runProgram(runner().optionsOf(words, "", work, profile));
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "12"));
+    EXPECT_EQ(r.out, logLine() + kNote +
+                         "\rsample_1: 0 / 12 *\rsample_1: 12 / 12 *\rsample_1: 12 / 12 /"
+                         "\rsample_1: 12 / 12  \n");
     EXPECT_EQ(startingWith(messages(), {"FilePath: ", "Errer: "}),
               std::vector<std::string>{"FilePath: //sample_1"});
     EXPECT_EQ(listDir(root), std::vector<std::string>{"sample_1"});
@@ -378,7 +388,9 @@ TEST_P(Windows, TypedExtendedLengthFolder) {
     const std::string displayed = "//?/" + shown(dotted) + (tail.empty() ? "" : "/");
     const RunResult r = run({"-d", extended, "-n", "1", "-s", "5"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, logLine() + kNote + progress("sample_1", "5"));
+    EXPECT_EQ(r.out, logLine() + kNote +
+                         "\rsample_1: 0 / 5 *\rsample_1: 5 / 5 *\rsample_1: 5 / 5 /"
+                         "\rsample_1: 5 / 5  \n");
     EXPECT_EQ(listDir(dotted), std::vector<std::string>{"sample_1"});
     EXPECT_EQ(testutil::fileSize(dotted / "sample_1"), 5);
     EXPECT_TRUE(listDir(tmp.path / "both").empty());
@@ -398,7 +410,7 @@ TEST_P(Windows, ExtendedLengthUserProfile) {
   const RunResult r = run({"-n", "1", "-s", "3"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "LogPath: " + log + "\n" + kNote + progress("sample_1", "3"));
+  EXPECT_EQ(r.out, "LogPath: " + log + "\n" + kNote + kThreeBytes);
   const std::vector<std::string> m = messages();
   EXPECT_EQ(startingWith(m, {"LogPath: "}), std::vector<std::string>{"LogPath: " + log});
   EXPECT_EQ(startingWith(m, {"FilePath: "}),
@@ -424,8 +436,11 @@ TEST_P(Windows, PathsLongerThan260Characters) {
   const RunResult r = run({"-d", typed(data), "-n", "2", "-s", "3000"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out,
-            logLine() + kNote + progress("sample_1", "3,000") + progress("sample_2", "3,000"));
+  EXPECT_EQ(r.out, logLine() + kNote +
+                       "\rsample_1: 0 / 3,000 *\rsample_1: 3,000 / 3,000 *"
+                       "\rsample_1: 3,000 / 3,000 /\rsample_1: 3,000 / 3,000  \n"
+                       "\rsample_2: 0 / 3,000 *\rsample_2: 3,000 / 3,000 *"
+                       "\rsample_2: 3,000 / 3,000 /\rsample_2: 3,000 / 3,000  \n");
   EXPECT_EQ(listDir(data), (std::vector<std::string>{"sample_1", "sample_2"}));
   const std::string first = readFile(data / "sample_1");
   EXPECT_EQ(first.size(), 3000u);
@@ -524,7 +539,7 @@ TEST_P(WineFromLinux, NoUserProfile) {
   const RunResult r = run({"-n", "1", "-s", "3"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(fs::file_size(work / "sample_1"), 3u);
-  EXPECT_EQ(r.out, "LogPath: /.logs/brimfold_last.log\n" + kNote + progress("sample_1", "3"));
+  EXPECT_EQ(r.out, "LogPath: /.logs/brimfold_last.log\n" + kNote + kThreeBytes);
   // The missing profile goes to standard error, before the log is open.
   EXPECT_EQ(sourcedMessages(parseRecords(r.err)),
             std::vector<std::string>{"run_log.cpp: Errer: %userprofile% is not defined"});
