@@ -77,13 +77,9 @@ quietly() {
   return "$status"
 }
 
-# presetDir PRESET: the build folder of a preset of CMakePresets.json.
-presetDir() {
-  case $1 in
-    tests) echo "$_quietRoot/build/test" ;;
-    *) echo "$_quietRoot/build/$1" ;;
-  esac
-}
+# presetDir PRESET: the build folder of a configure preset of
+# CMakePresets.json, as the preset's binaryDir names it.
+presetDir() { cmake -DPRESET="$1" -P "$_quietRoot/cmake/preset_dir.cmake"; }
 
 # presetBuild PRESET [BUILD-ARGS...]: configures and builds the preset of
 # CMakePresets.json (cmake --preset, cmake --build --preset), quietly, with
