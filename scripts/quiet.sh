@@ -3,7 +3,10 @@
 # only when the step fails, so a passing run reads short; while it runs, a
 # terminal shows one live line (the log's last "[N/M]", "[ N%]" or ctest
 # "N/M Test" line, or else its last line), and any other standard error
-# gets such a line every 20 s, so that no step is silent for long.
+# gets such a line every 20 s, so that no step is silent for long. With
+# QUIET_TICKER=off there is no such line: the jobs that ninja runs in the
+# background (scripts/*.ninja) have it, as ninja holds their output until
+# they end, when a line of progress is only in the way.
 
 _quietRoot=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -65,11 +68,15 @@ quietly() {
   shift
   mkdir -p "$(dirname "$log")"
   : >"$log"
-  _quietTicker "${QUIET_WATCH:-$log}" "$BASHPID" &
-  ticker=$!
+  if [[ ${QUIET_TICKER:-} != off ]]; then
+    _quietTicker "${QUIET_WATCH:-$log}" "$BASHPID" &
+    ticker=$!
+  fi
   "$@" >"$log" 2>&1 || status=$?
-  kill "$ticker" 2>/dev/null || true
-  wait "$ticker" 2>/dev/null || true
+  if [[ -n ${ticker:-} ]]; then
+    kill "$ticker" 2>/dev/null || true
+    wait "$ticker" 2>/dev/null || true
+  fi
   if ((status != 0)); then
     cat "$log" >&2
     echo "failed: $* (the output above is in ${log#"$_quietRoot/"})" >&2
