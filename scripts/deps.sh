@@ -21,6 +21,9 @@
 # run alone installs what it needs, and nothing more.
 declare -A stepPackages=(
   [run]="g++ cmake make"
+  # ./test's own: ninja runs its steps (scripts/test.ninja), GNU time times
+  # each.
+  [test]="ninja-build time"
   [lint]="python3 clang-format-$LLVM_VERSION clang-tidy-$LLVM_VERSION clang-$LLVM_VERSION g++ cmake make
     libgtest-dev zlib1g-dev g++-mingw-w64-x86-64-posix ccache"
   [linux]="g++ cmake make libgtest-dev zlib1g-dev tmux time ccache"

@@ -1,6 +1,6 @@
-# Sourced by ./run, ./test, bench/run.sh, fuzz/run.sh and the scripts: the
-# one way to run a step quietly. Its output goes to a log file, shown whole
-# only when the step fails, so a passing run reads short; while it runs, a
+# Sourced by ./run, bench/run.sh, fuzz/run.sh and the scripts: the one way
+# to run a step quietly. Its output goes to a log file, shown whole only
+# when the step fails, so a passing run reads short; while it runs, a
 # terminal shows one live line (the log's last "[N/M]", "[ N%]" or ctest
 # "N/M Test" line, or else its last line), and any other standard error
 # gets such a line every 20 s, so that no step is silent for long. With
@@ -61,15 +61,14 @@ _quietTicker() {
 
 # quietly LOG COMMAND...: runs COMMAND (a program or a function) with its
 # output in LOG, a new file each time. When it fails, prints the log and
-# returns its status. The live line follows LOG, or the file QUIET_WATCH
-# names (for a command that waits for work logged elsewhere).
+# returns its status. The live line follows LOG.
 quietly() {
   local log=$1 status=0 ticker
   shift
   mkdir -p "$(dirname "$log")"
   : >"$log"
   if [[ ${QUIET_TICKER:-} != off ]]; then
-    _quietTicker "${QUIET_WATCH:-$log}" "$BASHPID" &
+    _quietTicker "$log" "$BASHPID" &
     ticker=$!
   fi
   "$@" >"$log" 2>&1 || status=$?
