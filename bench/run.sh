@@ -21,7 +21,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/deps.sh
-. scripts/steps.sh
+. scripts/quiet.sh
 ensureStepPackages bench
 
 runs=${RUNS:-7}
@@ -48,11 +48,27 @@ trap cleanup EXIT
 out=$scratch/out
 mkdir -p "$out"
 
+# cpuMillis VAR FILE: sets VAR to the CPU milliseconds (user and system) of
+# the processes this shell has waited for. The builtin "times" must run in
+# this shell: in $(...) it would count a subshell's children, which are
+# none. It writes FILE, read back here.
+cpuMillis() {
+  local user system total=0 t
+  times >"$2"
+  { read -r _ _ && read -r user system; } <"$2"
+  for t in "$user" "$system"; do
+    # "1m2.345s"; the decimal mark is the locale's.
+    [[ $t =~ ^([0-9]+)m([0-9]+)[.,]([0-9]+)s$ ]] || { echo "cpuMillis: times printed \"$t\"" >&2; return 1; }
+    total=$((total + (10#${BASH_REMATCH[1]} * 60 + 10#${BASH_REMATCH[2]}) * 1000 + 10#${BASH_REMATCH[3]}))
+  done
+  printf -v "$1" %d "$total"
+}
+
 # "wall cpu": the seconds one run of the command took, and the CPU seconds
 # (user and system) it used, after emptying the target folder. The command's
 # stdout is dropped. The CPU time comes from the builtin "times", taken in
-# this shell before and after (cpuMillis, scripts/steps.sh). Runs in a
-# subshell of its own, so a failure is left as a mark for the caller to find.
+# this shell before and after (cpuMillis). Runs in a subshell of its own, so
+# a failure is left as a mark for the caller to find.
 timeRun() {
   rm -rf "$out" && mkdir "$out"
   local start end cpuStart cpuEnd

@@ -29,11 +29,7 @@ scripts/check_workflows.sh
 # The units that only Windows builds need the Windows headers: see below.
 # Every other unit is checked as the sanitizer build compiles it.
 windows=(src/windows/*.cpp)
-[[ ! -e src/platform_windows.cpp ]] || windows+=(src/platform_windows.cpp)
-sources=("${windows[@]}")
-for f in src/*.cpp src/posix/*.cpp; do
-  [[ $f == src/platform_windows.cpp ]] || sources+=("$f")
-done
+sources=("${windows[@]}" src/*.cpp src/posix/*.cpp)
 # They are checked as the mingw-w64 cross build compiles them: its target,
 # the Windows headers and the cross compiler's C++ library (clang's own
 # intrinsics, which GCC's are not).

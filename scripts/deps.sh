@@ -21,6 +21,9 @@
 # run alone installs what it needs, and nothing more.
 declare -A stepPackages=(
   [run]="g++ cmake make"
+  # ./test's own: ninja runs its steps (scripts/test.ninja), GNU time times
+  # each.
+  [test]="ninja-build time"
   [lint]="python3 clang-format-$LLVM_VERSION clang-tidy-$LLVM_VERSION clang-$LLVM_VERSION g++ cmake make
     libgtest-dev zlib1g-dev g++-mingw-w64-x86-64-posix ccache"
   [linux]="g++ cmake make libgtest-dev zlib1g-dev tmux time ccache"
@@ -30,7 +33,7 @@ declare -A stepPackages=(
   [sanitized]="g++ cmake make libgtest-dev zlib1g-dev tmux time ccache"
   [fuzz]="clang-$LLVM_VERSION libclang-rt-$LLVM_VERSION-dev cmake make ccache"
   [packages]="g++ cmake make dpkg-dev zip ccache g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix
-    man-db lintian qemu-user-static googletest libz-mingw-w64-dev wine64 wine"
+    man-db lintian qemu-user-static googletest libz-mingw-w64-dev wine64 wine ninja-build"
   [arm64]="g++-aarch64-linux-gnu qemu-user-static cmake make ccache googletest"
   # The cross builds, which the Windows, package and arm64 steps make: the
   # programs and their tests, GoogleTest built from its sources by the same

@@ -1,9 +1,12 @@
-# Sourced by ./run, ./test, bench/run.sh, fuzz/run.sh and the scripts: the
-# one way to run a step quietly. Its output goes to a log file, shown whole
-# only when the step fails, so a passing run reads short; while it runs, a
+# Sourced by ./run, bench/run.sh, fuzz/run.sh and the scripts: the one way
+# to run a step quietly. Its output goes to a log file, shown whole only
+# when the step fails, so a passing run reads short; while it runs, a
 # terminal shows one live line (the log's last "[N/M]", "[ N%]" or ctest
 # "N/M Test" line, or else its last line), and any other standard error
-# gets such a line every 20 s, so that no step is silent for long.
+# gets such a line every 20 s, so that no step is silent for long. With
+# QUIET_TICKER=off there is no such line: the jobs that ninja runs in the
+# background (scripts/*.ninja) have it, as ninja holds their output until
+# they end, when a line of progress is only in the way.
 
 _quietRoot=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -58,18 +61,21 @@ _quietTicker() {
 
 # quietly LOG COMMAND...: runs COMMAND (a program or a function) with its
 # output in LOG, a new file each time. When it fails, prints the log and
-# returns its status. The live line follows LOG, or the file QUIET_WATCH
-# names (for a command that waits for work logged elsewhere).
+# returns its status. The live line follows LOG.
 quietly() {
   local log=$1 status=0 ticker
   shift
   mkdir -p "$(dirname "$log")"
   : >"$log"
-  _quietTicker "${QUIET_WATCH:-$log}" "$BASHPID" &
-  ticker=$!
+  if [[ ${QUIET_TICKER:-} != off ]]; then
+    _quietTicker "$log" "$BASHPID" &
+    ticker=$!
+  fi
   "$@" >"$log" 2>&1 || status=$?
-  kill "$ticker" 2>/dev/null || true
-  wait "$ticker" 2>/dev/null || true
+  if [[ -n ${ticker:-} ]]; then
+    kill "$ticker" 2>/dev/null || true
+    wait "$ticker" 2>/dev/null || true
+  fi
   if ((status != 0)); then
     cat "$log" >&2
     echo "failed: $* (the output above is in ${log#"$_quietRoot/"})" >&2
@@ -77,13 +83,9 @@ quietly() {
   return "$status"
 }
 
-# presetDir PRESET: the build folder of a preset of CMakePresets.json.
-presetDir() {
-  case $1 in
-    tests) echo "$_quietRoot/build/test" ;;
-    *) echo "$_quietRoot/build/$1" ;;
-  esac
-}
+# presetDir PRESET: the build folder of a configure preset of
+# CMakePresets.json, as the preset's binaryDir names it.
+presetDir() { cmake -DPRESET="$1" -P "$_quietRoot/cmake/preset_dir.cmake"; }
 
 # presetBuild PRESET [BUILD-ARGS...]: configures and builds the preset of
 # CMakePresets.json (cmake --preset, cmake --build --preset), quietly, with

@@ -1,0 +1,72 @@
+# Prints the build folder of a configure preset of CMakePresets.json, so that
+# the scripts take it from the presets rather than repeat it
+# (scripts/quiet.sh's presetDir):
+#   cmake -DPRESET=<name> -P cmake/preset_dir.cmake
+# The folder is the preset's binaryDir, or else that of the first preset it
+# inherits from that has one, searched depth first in the order of its
+# inherits, as cmake --preset takes it; with ${sourceDir} and ${presetName}
+# put in. It fails on any other macro, which the presets have no use for.
+cmake_minimum_required(VERSION 3.20)
+if(NOT DEFINED PRESET)
+  message(FATAL_ERROR "usage: cmake -DPRESET=<name> -P cmake/preset_dir.cmake")
+endif()
+get_filename_component(_source "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+file(READ "${_source}/CMakePresets.json" _json)
+string(JSON _count LENGTH "${_json}" configurePresets)
+math(EXPR _last "${_count} - 1")
+
+# _binaryDir(NAME VAR): VAR is the binaryDir NAME has or inherits, or empty.
+function(_binaryDir name var)
+  set(_index "")
+  foreach(_i RANGE ${_last})
+    string(JSON _name GET "${_json}" configurePresets ${_i} name)
+    if(_name STREQUAL name)
+      set(_index ${_i})
+      break()
+    endif()
+  endforeach()
+  if(_index STREQUAL "")
+    message(FATAL_ERROR "CMakePresets.json has no configure preset \"${name}\"")
+  endif()
+  string(JSON _dir ERROR_VARIABLE _missing GET "${_json}" configurePresets ${_index} binaryDir)
+  if(NOT _missing)
+    set(${var} "${_dir}" PARENT_SCOPE)
+    return()
+  endif()
+  set(${var} "" PARENT_SCOPE)
+  string(JSON _type ERROR_VARIABLE _missing TYPE "${_json}" configurePresets ${_index} inherits)
+  if(_missing)
+    return()
+  endif()
+  set(_parents "")
+  if(_type STREQUAL "STRING")
+    string(JSON _parents GET "${_json}" configurePresets ${_index} inherits)
+  else()
+    string(JSON _n LENGTH "${_json}" configurePresets ${_index} inherits)
+    math(EXPR _n "${_n} - 1")
+    foreach(_i RANGE ${_n})
+      string(JSON _parent GET "${_json}" configurePresets ${_index} inherits ${_i})
+      list(APPEND _parents "${_parent}")
+    endforeach()
+  endif()
+  foreach(_parent IN LISTS _parents)
+    _binaryDir("${_parent}" _dir)
+    if(NOT _dir STREQUAL "")
+      set(${var} "${_dir}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+_binaryDir("${PRESET}" _dir)
+if(_dir STREQUAL "")
+  message(FATAL_ERROR "the configure preset \"${PRESET}\" names no binaryDir")
+endif()
+string(REPLACE "\${sourceDir}" "${_source}" _dir "${_dir}")
+string(REPLACE "\${presetName}" "${PRESET}" _dir "${_dir}")
+if(_dir MATCHES "\\$")
+  message(FATAL_ERROR "the binaryDir of \"${PRESET}\" holds a macro this script does not know: ${_dir}")
+endif()
+# message() writes to standard error, or with "-- " in front; cmake -E echo
+# writes the folder alone.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${_dir}")
