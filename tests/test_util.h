@@ -101,15 +101,32 @@ inline std::wstring systemPath(const fs::path& path) {
 
 namespace detail {
 
-// Closes a file handle when it goes.
-struct FileHandle {
-  HANDLE handle;
-  explicit FileHandle(HANDLE h) : handle(h) {}
-  ~FileHandle() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+// A handle that is closed with its owner.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+  ~Handle() { reset(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  Handle(Handle&& other) noexcept : h_(other.h_) { other.h_ = nullptr; }
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      h_ = other.h_;
+      other.h_ = nullptr;
+    }
+    return *this;
   }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
+  HANDLE get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+  void reset() {
+    if (h_ != nullptr) CloseHandle(h_);
+    h_ = nullptr;
+  }
+
+ private:
+  HANDLE h_ = nullptr;
 };
 
 }  // namespace detail
@@ -118,14 +135,13 @@ struct FileHandle {
 // The bytes of the file at path; empty when it cannot be read.
 inline std::string readFile(const fs::path& path) {
 #ifdef _WIN32
-  const detail::FileHandle file(CreateFileW(systemPath(path).c_str(), GENERIC_READ,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                            nullptr, OPEN_EXISTING, 0, nullptr));
+  const detail::Handle file(CreateFileW(systemPath(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
   std::string bytes;
   char buf[65536];
   DWORD got = 0;
-  while (file.handle != INVALID_HANDLE_VALUE &&
-         ReadFile(file.handle, buf, sizeof buf, &got, nullptr) && got > 0) {
+  while (file && ReadFile(file.get(), buf, sizeof buf, &got, nullptr) && got > 0) {
     bytes.append(buf, got);
   }
   return bytes;
@@ -141,12 +157,10 @@ inline std::string readFile(const fs::path& path) {
 // shows only in what the test reads back.
 inline void writeFile(const fs::path& path, const std::string& bytes) {
 #ifdef _WIN32
-  const detail::FileHandle file(
+  const detail::Handle file(
       CreateFileW(systemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   DWORD put = 0;
-  if (file.handle != INVALID_HANDLE_VALUE) {
-    WriteFile(file.handle, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
-  }
+  if (file) WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
 #else
   std::ofstream(path, std::ios::binary) << bytes;
 #endif
