@@ -28,6 +28,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include "wtf8.h"
 #endif
 
 #include <algorithm>
@@ -176,26 +178,12 @@ inline std::vector<std::string> emulatorWords() {
 }
 
 #ifdef _WIN32
-namespace detail {
-
-inline std::string utf8Of(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                      nullptr, nullptr);
-  return out;
-}
-
-}  // namespace detail
-
 // brimfold.exe beside this test program, where the build puts both.
 inline std::string windowsProgram() {
   std::wstring self(32768, L'\0');
   self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
   const std::wstring dir = self.substr(0, self.find_last_of(L"\\/") + 1);
-  return detail::utf8Of(dir) + "brimfold.exe";
+  return utf16ToWtf8(std::u16string(dir.begin(), dir.end())) + "brimfold.exe";
 }
 
 // This process's environment, with home as USERPROFILE (unset when empty):
@@ -205,7 +193,8 @@ inline std::vector<std::string> windowsEnvironment(const std::string& home) {
   std::vector<std::string> env;
   wchar_t* block = GetEnvironmentStringsW();
   for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
-    const std::string text = detail::utf8Of(entry);
+    const std::string text =
+        utf16ToWtf8(std::u16string_view(reinterpret_cast<const char16_t*>(entry)));
     std::string name = text.substr(0, text.find('=', 1));
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
