@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_util.h"
+
 namespace testutil {
 
 struct RunResult {
@@ -121,11 +123,8 @@ class HeldRun : public PipedRun {
 };
 
 // Whether the file at path holds size bytes now, for a HeldRun's reached().
-inline std::function<bool()> fileHolds(const std::filesystem::path& path, std::uintmax_t size) {
-  return [path, size] {
-    std::error_code ec;
-    return std::filesystem::file_size(path, ec) == size && !ec;
-  };
+inline std::function<bool()> fileHolds(const std::filesystem::path& path, std::intmax_t size) {
+  return [path, size] { return fileSize(path) == size; };
 }
 
 }  // namespace testutil
